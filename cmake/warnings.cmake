@@ -1,0 +1,6 @@
+# Warnings are errors; floating point stays IEEE: no fast-math, no fused
+# multiply-add contraction, so every formula rounds where the code says.
+add_library(riego_options INTERFACE)
+target_compile_options(riego_options INTERFACE
+  -Wall -Wextra -Wpedantic -Werror -Wconversion -Wshadow
+  -ffp-contract=off -fno-fast-math)

@@ -1,0 +1,84 @@
+#include "arithmetic_fault.hpp"
+
+#include <fenv.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "console.hpp"
+#include "numeric.hpp"
+
+namespace riego {
+namespace {
+
+// The console whose screen must survive a fault; a signal handler can reach
+// it only through a global.
+Console* screen = nullptr;
+
+void write_text(int fd, const char* s) {
+    std::size_t n = std::strlen(s);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, s, n);
+        if (w <= 0) return;
+        s += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+// Only async-signal-safe calls from here on: write and _exit.
+[[noreturn]] void last_words(const char* what) {
+    if (screen != nullptr) {
+        const std::string& p = screen->pending;  // not being changed: formatting never traps
+        std::size_t n = p.size();
+        const char* s = p.data();
+        while (n > 0) {
+            const ssize_t w = ::write(screen->output_fd, s, n);
+            if (w <= 0) break;
+            s += w;
+            n -= static_cast<std::size_t>(w);
+        }
+        if (screen->line_open) write_text(screen->output_fd, "\n");
+        write_text(screen->error_fd, screen->program.c_str());
+        write_text(screen->error_fd, ": fallo aritmetico: ");
+    }
+    write_text(screen != nullptr ? screen->error_fd : 2, what);
+    write_text(screen != nullptr ? screen->error_fd : 2, "\n");
+    _exit(2);
+}
+
+void on_fault(int, siginfo_t* info, void*) {
+    const char* what = "excepcion de coma flotante";
+    switch (info->si_code) {
+        case FPE_FLTDIV:
+        case FPE_INTDIV: what = "division por cero"; break;
+        case FPE_FLTINV: what = "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)"; break;
+        case FPE_FLTOVF:
+        case FPE_INTOVF: what = "desbordamiento"; break;
+        default: break;
+    }
+    last_words(what);
+}
+
+}  // namespace
+
+void trap_arithmetic_faults(Console& console) {
+    screen = &console;
+    struct sigaction action {};
+    action.sa_sigaction = on_fault;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
+    feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+}
+
+void arithmetic_fault(const char* what) { last_words(what); }
+
+std::int32_t truncate_to_int32(ext v) {
+    // NaN fails both tests; the bounds are exact in the extended type.
+    if (!(v > -2147483649.0L && v < 2147483648.0L)) arithmetic_fault("conversion a entero fuera de rango");
+    return static_cast<std::int32_t>(v);
+}
+
+}  // namespace riego

@@ -1,0 +1,118 @@
+#pragma once
+// The console of the suite: screen records, free-form records, free-form
+// keyboard input, the wait for Enter, the pause with a message and the stop.
+//
+// A record's first character is its carriage control and is never shown:
+//   "1"  new page            "+"  overwrite the current line
+//   "0"  one empty line above any other (blank included): a new line
+// The visible text is left open (no line end after it); the next record or
+// the next read ends it. Output is buffered and flushed before every read,
+// pause, command and exit, so the screen is always complete when the
+// program waits or ends.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "fields.hpp"
+#include "free_input.hpp"
+
+namespace riego {
+
+struct Console {
+    std::string program;          // names the program in error reports
+    std::FILE* input = stdin;     // the keyboard
+    int output_fd = 1;            // the screen
+    int error_fd = 2;             // error reports
+    bool line_open = false;       // the last record's line has not been ended
+    bool input_ended = false;     // a pause met the end of the input
+    std::string pending;          // screen output not yet written
+    std::string record;           // the record being built
+    std::string line;             // the keyboard line being read
+};
+
+// A console on the standard streams, with arithmetic faults trapped.
+Console& standard_console(std::string_view program);
+
+// Pieces of a record layout.
+struct Fixed { int w, d; float v; };
+struct Integer { int w; std::int32_t v; };
+struct Text { int w; std::string_view v; };
+struct Blanks { int n; };
+struct NextRecord {};
+
+constexpr Fixed fixed(int w, int d, float v) { return {w, d, v}; }
+constexpr Integer integer(int w, std::int32_t v) { return {w, v}; }
+constexpr Text text(int w, std::string_view v) { return {w, v}; }
+constexpr Blanks blanks(int n) { return {n}; }
+inline constexpr NextRecord slash{};  // "/": ends this record and starts the next
+
+namespace detail {
+void emit_record(Console& c);
+inline void put(Console& c, std::string_view s) { c.record += s; }
+inline void put(Console& c, const char* s) { c.record += s; }
+inline void put(Console& c, const Fixed& f) { append_fixed(c.record, f.v, f.w, f.d); }
+inline void put(Console& c, const Integer& i) { append_integer(c.record, i.v, i.w); }
+inline void put(Console& c, const Text& t) { append_text(c.record, t.v, t.w); }
+inline void put(Console& c, const Blanks& b) { c.record.append(static_cast<std::size_t>(b.n), ' '); }
+inline void put(Console& c, NextRecord) {
+    emit_record(c);
+    c.record.clear();
+}
+inline void put_free(Console& c, std::string_view s, bool&) { c.record += s; }
+inline void put_free(Console& c, const char* s, bool&) { c.record += s; }
+inline void put_free(Console& c, float v, bool& real_written) {
+    if (real_written) c.record += ' ';  // one more blank before every real after the first
+    append_free_real(c.record, v);
+    real_written = true;
+}
+void put_free(Console&, double, bool&) = delete;  // quantities are floats
+void read_targets(Console& c, std::span<const Target> targets);
+}  // namespace detail
+
+// Writes the records of a layout: literals, fixed(w,d), integer(w), text(w),
+// blanks(n) and slash. A layout ending in slash ends with an empty record.
+template <class... Pieces>
+void write_record(Console& c, const Pieces&... pieces) {
+    c.record.clear();
+    (detail::put(c, pieces), ...);
+    detail::emit_record(c);
+}
+
+// Writes one free-form record: a blank, then the items; a text item as it
+// stands, a real item (float) in 15 columns.
+template <class... Items>
+void write_free(Console& c, const Items&... items) {
+    c.record.assign(1, ' ');
+    bool real_written = false;
+    (detail::put_free(c, items, real_written), ...);
+    detail::emit_record(c);
+}
+
+// Fills the targets (std::int32_t& and float&) from free-form keyboard
+// input. Bad input or the end of input ends the program with status 1.
+template <class... Targets>
+void read_free(Console& c, Targets&... targets) {
+    const Target list[] = {Target(targets)...};
+    detail::read_targets(c, list);
+}
+
+// Waits for one typed line and discards it.
+void wait_for_line(Console& c);
+
+// Shows the message and waits for one line; a line of two or more characters
+// (after trailing blanks, at most 128 used) is run as a shell command.
+void pause_with_message(Console& c, std::string_view message);
+
+// Ends the program normally: "Stop - Program terminated.", exit status 0.
+[[noreturn]] void stop_run(Console& c);
+
+// Writes out the buffered screen output.
+void flush(Console& c);
+
+// Ends the program for bad input or the end of input: the open line is
+// closed, the screen flushed, one line on standard error, exit status 1.
+[[noreturn]] void input_failure(Console& c, std::string_view what);
+
+}  // namespace riego

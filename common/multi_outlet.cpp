@@ -1,0 +1,44 @@
+#include "multi_outlet.hpp"
+
+#include "numeric.hpp"
+
+namespace riego {
+namespace {
+
+// Coefficient C and exponent e of fe = C / di^e, by connection size.
+struct SizeLaw {
+    float C;
+    float e;
+};
+constexpr SizeLaw size_laws[] = {
+    {23.04f, 1.84f},  // 1: large
+    {18.91f, 1.87f},  // 2: standard
+    {14.38f, 1.89f},  // 3: small
+};
+
+}  // namespace
+
+std::int32_t emitter_count(float L, float Se) { return truncate_to_int32(X(L) / X(Se)); }
+
+float christiansen_factor(std::int32_t n) {
+    // 6 n^2 is exact in the extended type for every 32-bit n; a 32-bit
+    // product would wrap above n = 18918 (to zero at n = 65536).
+    const ext k = X(6) * X(n) * X(n);
+    const float a = store(square_root(X(0.75f)) / k);  // sqrt(m - 1) / (6 n^2)
+    const float b = store(X(1.0f) / (X(2.0f) * X(n)));  // 1 / (2n)
+    constexpr float one_over_m_plus_1 = 0.36363637f;    // 1 / 2.75
+    return store((X(a) + X(b)) + X(one_over_m_plus_1));
+}
+
+bool is_connection_size(std::int32_t size) { return size >= 1 && size <= 3; }
+
+float connection_loss(float di, std::int32_t size) {
+    const SizeLaw& law = size_laws[size - 1];
+    return store(X(law.C) / power(X(di), X(law.e)));
+}
+
+float other_losses_factor(float Se, float fe, float F) {
+    return store((X(Se) + X(fe)) / X(Se) * X(F));
+}
+
+}  // namespace riego

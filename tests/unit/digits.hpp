@@ -1,0 +1,30 @@
+#pragma once
+// Compares a float with a value written to as many significant digits as the
+// text gives: digits("0.4150797") checks seven, digits("1.0079739") eight.
+#include <cstdio>
+#include <string>
+
+namespace test_support {
+
+inline std::string to_digits(float actual, const std::string& expected) {
+    int significant = 0;
+    bool leading = true;
+    for (char c : expected) {
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++significant;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", significant, static_cast<double>(actual));
+    std::string s = text;
+    // %g drops trailing zeros; pad back to the expected text's length.
+    if (s.find('.') != std::string::npos || expected.find('.') == std::string::npos) {
+        while (s.size() < expected.size()) s += '0';
+    }
+    return s;
+}
+
+}  // namespace test_support
+
+#define EXPECT_DIGITS(actual, expected) EXPECT_EQ(test_support::to_digits((actual), (expected)), (expected))

@@ -1,0 +1,197 @@
+// Free-form input: typed lines in, target values or the failure out.
+#include "free_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace riego;
+
+namespace {
+
+// Feeds the lines to a request and keeps what it consumed.
+struct Typed {
+    std::vector<std::string> lines;
+    std::size_t next = 0;
+    bool operator()(std::string& line) {
+        if (next >= lines.size()) return false;
+        line = lines[next++];
+        return true;
+    }
+};
+
+ReadResult read(Typed& typed, std::span<const Target> targets) {
+    std::string buffer;
+    return read_values(targets, typed, buffer);
+}
+
+TEST(ReadFree, SeparatorsAndLinesGiveTheSameValues) {
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"100 1 4 99"}, {"100,1,4"}, {"100", "1", "4"}, {"  100 ,\t1 , 4"},
+          {"", "   ", "100 1", "4"}, {"100,", "1", ",4"}, {"100\r", "1 4\r"}}) {
+        Typed typed{lines};
+        float L = -1, Se = -1, q = -1;
+        const Target t[] = {L, Se, q};
+        EXPECT_EQ(read(typed, t).status, ReadStatus::done);
+        EXPECT_EQ(L, 100.0f);
+        EXPECT_EQ(Se, 1.0f);
+        EXPECT_EQ(q, 4.0f) << lines[0];
+        EXPECT_EQ(typed.next, lines.size());
+    }
+}
+
+TEST(ReadFree, NullsSlashAndRepeatsKeepOrFillTargets) {
+    struct Case {
+        std::vector<std::string> lines;
+        float a, b, c;
+    };
+    const Case cases[] = {
+        {{"/"}, 7, 8, 9},            {{"1 /"}, 1, 8, 9},        {{"1,,3"}, 1, 8, 3},
+        {{",2 /"}, 7, 2, 9},           {{",", "5 /"}, 7, 5, 9},     {{"1,", ",3"}, 1, 8, 3},
+        {{"3*2"}, 2, 2, 2},          {{"2*,5"}, 7, 8, 5},       {{"1 2*"}, 1, 8, 9},
+        {{"7/ 5"}, 7, 8, 9},         {{"1,5/"}, 1, 5, 9},        {{"2*4 1 2 3"}, 4, 4, 1},
+        {{"1", "", "2", "3 x"}, 1, 2, 3},
+    };
+    for (const auto& c : cases) {
+        Typed typed{c.lines};
+        float a = 7, b = 8, d = 9;
+        const Target t[] = {a, b, d};
+        ASSERT_EQ(read(typed, t).status, ReadStatus::done) << c.lines[0];
+        EXPECT_EQ(a, c.a) << c.lines[0];
+        EXPECT_EQ(b, c.b) << c.lines[0];
+        EXPECT_EQ(d, c.c) << c.lines[0];
+    }
+}
+
+TEST(ReadFree, ALoneCommaIsANullThatEndsAOneTargetRequest) {
+    Typed typed{{",", "5"}};
+    float v = 3;
+    const Target t[] = {v};
+    EXPECT_EQ(read(typed, t).status, ReadStatus::done);
+    EXPECT_EQ(v, 3.0f);
+    EXPECT_EQ(typed.next, 1u);
+}
+
+TEST(ReadFree, DecimalCommaSeparatesAndTheRestOfTheLineIsDiscarded) {
+    Typed typed{{"1,5"}, 0};
+    float v = 0;
+    const Target t[] = {v};
+    EXPECT_EQ(read(typed, t).status, ReadStatus::done);
+    EXPECT_EQ(v, 1.0f);
+}
+
+TEST(ReadFree, RepeatCopiesAreConvertedForEachTarget) {
+    Typed typed{{"3*2"}};
+    float a = 0, c = 0;
+    std::int32_t b = 0;
+    const Target t[] = {a, b, c};
+    EXPECT_EQ(read(typed, t).status, ReadStatus::done);
+    EXPECT_EQ(a, 2.0f);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 2.0f);
+}
+
+TEST(ReadFree, EndOfInput) {
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{}, {""}, {"1"}, {"1 2\x1A"}, {"1", "\x1A"}, {"1 \x1A\r"}}) {
+        Typed typed{lines};
+        float a = 0, b = 0;
+        const Target t[] = {a, b};
+        EXPECT_EQ(read(typed, t).status, ReadStatus::end_of_input);
+    }
+    Typed typed{{"5\x1A"}};
+    float a = 0;
+    const Target t[] = {a};
+    EXPECT_EQ(read(typed, t).status, ReadStatus::end_of_input);
+    EXPECT_EQ(a, 0.0f) << "values of a Ctrl-Z line are not used";
+}
+
+struct IntegerCase {
+    const char* typed;
+    bool ok;
+    std::int32_t value;
+};
+
+class IntegerTarget : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerTarget, AcceptsDecimalAndRadixForms) {
+    const auto& c = GetParam();
+    Typed typed{{c.typed}};
+    std::int32_t v = -7;
+    const Target t[] = {v};
+    const ReadResult r = read(typed, t);
+    EXPECT_EQ(r.status == ReadStatus::done, c.ok) << c.typed << " " << r.message;
+    if (c.ok) {
+        EXPECT_EQ(v, c.value) << c.typed;
+    }
+    if (!c.ok) {
+        EXPECT_FALSE(r.message.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, IntegerTarget,
+    testing::Values(IntegerCase{"3", true, 3}, IntegerCase{"-1", true, -1}, IntegerCase{"+4", true, 4},
+                    IntegerCase{"65539", true, 65539}, IntegerCase{"2147483647", true, 2147483647},
+                    IntegerCase{"-2147483648", true, -2147483647 - 1}, IntegerCase{"16#10003", true, 65539},
+                    IntegerCase{"#ff", true, 255}, IntegerCase{"2#101", true, 5}, IntegerCase{"36#Zz", true, 1295},
+                    IntegerCase{"16#7FFFFFFF", true, 2147483647}, IntegerCase{"x", false, 0},
+                    IntegerCase{"2.5", false, 0}, IntegerCase{"1e3", false, 0}, IntegerCase{"2147483648", false, 0},
+                    IntegerCase{"-2147483649", false, 0}, IntegerCase{"16#FFFFFFFF", false, 0},
+                    IntegerCase{"2#102", false, 0}, IntegerCase{"37#1", false, 0}, IntegerCase{"1#1", false, 0},
+                    IntegerCase{"16#", false, 0}, IntegerCase{"-16#1", false, 0}, IntegerCase{"'3'", false, 0},
+                    IntegerCase{"0*3", false, 0}, IntegerCase{"2*3*4", false, 0}, IntegerCase{"-", false, 0},
+                    IntegerCase{"3;", false, 0}, IntegerCase{"0x10", false, 0}));
+
+struct RealCase {
+    const char* typed;
+    bool ok;
+    std::uint32_t bits;  // the float expected, as its bit pattern
+};
+
+class RealTarget : public testing::TestWithParam<RealCase> {};
+
+TEST_P(RealTarget, ConvertsOnceToTheNearestFloat) {
+    const auto& c = GetParam();
+    Typed typed{{c.typed}};
+    float v = 42;
+    const Target t[] = {v};
+    const ReadResult r = read(typed, t);
+    EXPECT_EQ(r.status == ReadStatus::done, c.ok) << c.typed << " " << r.message;
+    if (c.ok) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(v), c.bits) << c.typed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RealTarget,
+    testing::Values(RealCase{"4", true, 0x40800000u}, RealCase{"-0", true, 0x80000000u},
+                    RealCase{"0.3", true, 0x3E99999Au}, RealCase{".5", true, 0x3F000000u},
+                    RealCase{"5.", true, 0x40A00000u}, RealCase{"1e2", true, 0x42C80000u},
+                    RealCase{"1E+2", true, 0x42C80000u}, RealCase{"-2.5e-1", true, 0xBE800000u},
+                    RealCase{"3.4028235e38", true, 0x7F7FFFFFu}, RealCase{"1e-45", true, 0x00000001u},
+                    RealCase{"1e-46", true, 0x00000000u},
+                    // halfway between two floats by a hair: a double would round twice
+                    RealCase{"1.00000005960464477539062501", true, 0x3F800001u},
+                    RealCase{"1.000000059604644775390625", true, 0x3F800000u},
+                    RealCase{"3.5e38", false, 0}, RealCase{"1e39", false, 0}, RealCase{".", false, 0},
+                    RealCase{".e5", false, 0}, RealCase{"1e", false, 0}, RealCase{"1.0+5", false, 0},
+                    RealCase{"1d2", false, 0}, RealCase{"1q2", false, 0}, RealCase{"inf", false, 0},
+                    RealCase{"nan", false, 0}, RealCase{"0x1p3", false, 0}, RealCase{"abc", false, 0},
+                    RealCase{"'4'", false, 0}, RealCase{"\"4\"", false, 0}, RealCase{"1;", false, 0},
+                    RealCase{"0*4", false, 0}, RealCase{"2*3*", false, 0}, RealCase{"+", false, 0}));
+
+TEST(ReadFree, BadInputNamesTheTextAndWhatWasExpected) {
+    Typed typed{{"2.5"}};
+    std::int32_t e = 0;
+    const Target t[] = {e};
+    const ReadResult r = read(typed, t);
+    EXPECT_EQ(r.status, ReadStatus::bad_input);
+    EXPECT_EQ(r.message, "\"2.5\" no es un numero entero valido");
+}
+
+}  // namespace

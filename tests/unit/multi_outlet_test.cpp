@@ -1,0 +1,50 @@
+#include "multi_outlet.hpp"
+
+#include <gtest/gtest.h>
+
+#include "digits.hpp"
+
+using namespace riego;
+
+namespace {
+
+TEST(EmitterCount, TruncatesTheQuotientOfTheStoredFloats) {
+    EXPECT_EQ(emitter_count(100.0f, 1.0f), 100);
+    EXPECT_EQ(emitter_count(100.0f, 0.5f), 200);
+    EXPECT_EQ(emitter_count(90.0f, 0.3f), 299);  // 0.3 is stored as 0.300000012
+    EXPECT_EQ(emitter_count(0.5f, 1.0f), 0);
+    EXPECT_EQ(emitter_count(-10.0f, 3.0f), -3);
+}
+
+TEST(ChristiansenFactor, Values) {
+    EXPECT_DIGITS(christiansen_factor(1), "1.0079739");
+    EXPECT_DIGITS(christiansen_factor(2), "0.6497208");
+    EXPECT_DIGITS(christiansen_factor(10), "0.4150797");
+    EXPECT_DIGITS(christiansen_factor(100), "0.3686508");
+    EXPECT_DIGITS(christiansen_factor(299), "0.3653102");
+}
+
+TEST(ChristiansenFactor, LargeCountsDoNotWrap) {
+    // 6 n n in 32 bits wraps above n = 18918 (to exactly zero at 65536).
+    EXPECT_NEAR(christiansen_factor(18918), 0.36366280f, 1e-7);
+    EXPECT_NEAR(christiansen_factor(18919), 0.36366280f, 1e-7);
+    EXPECT_NEAR(christiansen_factor(65536), 0.363644f, 5e-7);
+    EXPECT_NEAR(christiansen_factor(2147483647), 0.36363637f, 1e-7);
+}
+
+TEST(ConnectionLoss, BySize) {
+    EXPECT_DIGITS(connection_loss(12.0f, 1), "0.2381162");
+    EXPECT_DIGITS(connection_loss(12.0f, 2), "0.1813939");
+    EXPECT_DIGITS(connection_loss(12.0f, 3), "0.1312521");
+    EXPECT_DIGITS(connection_loss(20.0f, 1), "0.0930223");
+    EXPECT_DIGITS(connection_loss(20.0f, 2), "0.0697855");
+    EXPECT_DIGITS(connection_loss(20.0f, 3), "0.0499818");
+    EXPECT_DIGITS(connection_loss(16.0f, 2), "0.1059222");
+}
+
+TEST(OtherLossesFactor, Values) {
+    EXPECT_DIGITS(other_losses_factor(1.0f, 0.23f, 0.3686508f), "0.4534405");
+    EXPECT_DIGITS(other_losses_factor(1.0f, 0.1059222f, 0.3686508f), "0.4076991");
+}
+
+}  // namespace
