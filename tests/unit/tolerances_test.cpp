@@ -1,0 +1,77 @@
+#include "tolerances.hpp"
+
+#include <gtest/gtest.h>
+
+#include "digits.hpp"
+#include "numeric.hpp"
+
+using namespace riego;
+
+namespace {
+
+struct Case {
+    const char* what;
+    ToleranceData data;  // CU, CV, qa, e, x, k
+    const char* qns;
+    const char* ha;
+    const char* hns;
+    const char* dH;
+    const char* dHl;
+};
+
+// Worked out by hand with 64-bit-mantissa intermediate values, each result
+// rounded to float when stored.
+const Case cases[] = {
+    {"design example", {0.9f, 0.05f, 4.0f, 2, 0.5f, 1.26f},
+     "3.769244", "10.07811", "8.948853", "2.823132", "1.411566"},
+    {"one emitter per plant: correction 1 - 1.27 CV", {0.9f, 0.05f, 4.0f, 1, 0.5f, 1.26f},
+     "3.844100", "10.07811", "9.307827", "1.925696", "0.9628481"},
+    {"four emitters per plant: correction 1 - 0.635 CV", {0.9f, 0.05f, 4.0f, 4, 0.5f, 1.26f},
+     "3.718048", "10.07811", "8.707407", "3.426746", "1.713373"},
+    {"no manufacturing variation: qns = CU qa", {0.9f, 0.0f, 4.0f, 2, 0.5f, 1.26f},
+     "3.600000", "10.07811", "8.163265", "4.787101", "2.393550"},
+    {"non-integer 1/x, qns above qa", {0.92f, 0.07f, 2.2f, 1, 0.52f, 0.68f},
+     "2.221491", "9.563205", "9.743664", "-0.4511481", "-0.2255740"},
+    {"CU typed as a percentage is taken as it stands", {90.0f, 0.05f, 4.0f, 2, 0.5f, 1.26f},
+     "376.9244", "10.07811", "89488.53", "-223696.1", "-111848.1"},
+    {"negative correction with an integer 1/x", {0.9f, 1.0f, 4.0f, 1, 0.5f, 1.26f},
+     "-13.33333", "10.07811", "111.9790", "-254.7521", "-127.3761"},
+};
+
+TEST(Tolerances, Table) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tolerances t = compute_tolerances(c.data);
+        EXPECT_DIGITS(t.qns, c.qns);
+        EXPECT_DIGITS(t.ha, c.ha);
+        EXPECT_DIGITS(t.hns, c.hns);
+        EXPECT_DIGITS(t.dH, c.dH);
+        EXPECT_DIGITS(t.dHl, c.dHl);
+    }
+}
+
+TEST(Tolerances, PressureVariationUsesTheUnroundedMeanHead) {
+    const Tolerances t = compute_tolerances({0.9f, 0.05f, 4.0f, 2, 0.5f, 1.26f});
+    EXPECT_DIGITS(t.dH, "2.823132");
+    // From the stored ha the last digit would be another one.
+    EXPECT_DIGITS(store(X(2.5f) * (X(t.ha) - X(t.hns))), "2.823133");
+}
+
+TEST(Tolerances, FullUniformityLeavesOnlyTheRoundingOfTheMeanHead) {
+    // CU = 1, CV = 0: qns = qa and hns = ha; dH is 2.5 times the rounding
+    // of (4/1.26)^2 to a float, not zero.
+    const Tolerances t = compute_tolerances({1.0f, 0.0f, 4.0f, 1, 0.5f, 1.26f});
+    EXPECT_EQ(t.qns, 4.0f);
+    EXPECT_EQ(t.hns, t.ha);
+    EXPECT_NEAR(t.dH, -1.1443848e-6f, 1e-12f);
+    EXPECT_NEAR(t.dHl, -5.721924e-7f, 1e-12f);
+
+    // With k = 1 the mean head (4^2 = 16) is a float and nothing is left.
+    const Tolerances exact = compute_tolerances({1.0f, 0.0f, 4.0f, 1, 0.5f, 1.0f});
+    EXPECT_EQ(exact.ha, 16.0f);
+    EXPECT_EQ(exact.hns, 16.0f);
+    EXPECT_EQ(exact.dH, 0.0f);
+    EXPECT_EQ(exact.dHl, 0.0f);
+}
+
+}  // namespace

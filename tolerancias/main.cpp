@@ -1,0 +1,64 @@
+// tolerancias: minimum emitter flow, mean and minimum pressure heads and the
+// admissible pressure variation of a subunit and of its laterals, from the
+// design uniformity, the emitters' manufacturing variation and the emitter
+// law. One pass: questions, the data repeated, the results, stop.
+
+#include "console.hpp"
+#include "tolerances.hpp"
+
+using namespace riego;
+
+namespace {
+
+void questions(Console& c, ToleranceData& d) {
+    write_free(c, " ");
+    write_free(c, "  TOLERANCIA DE CAUDALES Y PRESIONES");
+    write_free(c, "  ----------------------------------");
+    write_record(c, " Coeficiente de Uniformidad de dise\xE7" "o (CU)?");
+    read_free(c, d.CU);
+    write_record(c, " Coeficiente de varicion de fabricacion del emisor (CV)?");
+    read_free(c, d.CV);
+    write_record(c, " Caudal medio del emisor (qa, l/h)?");
+    read_free(c, d.qa);
+    write_record(c, " Numero de emisores por planta (e)?");
+    read_free(c, d.e);
+    write_record(c, " Exponente del emisor (x) y constante del emisor (k)?");
+    read_free(c, d.x, d.k);
+}
+
+// The data as the program understood them, shown before any calculation so
+// that they stay on the screen if the calculation faults.
+void data_block(Console& c, const ToleranceData& d) {
+    write_free(c, " ");
+    write_free(c, "Datos");
+    write_free(c, "-----");
+    write_record(c, " Coeficiente de Uniformidad de dise\xE7" "o (CU): ", fixed(7, 2, d.CU), slash,
+                 " Coeficiente de Variacion de fabricacion del emisor (CV):", fixed(7, 2, d.CV), slash,
+                 " Caudal medio del emisor (qa): ", fixed(7, 1, d.qa), " l/h", slash,
+                 " Numero de emisores por planta (e): ", integer(4, d.e), slash,
+                 " Exponente del emisor (x): ", fixed(7, 2, d.x), slash,
+                 " Constante del emisor (k): ", fixed(7, 2, d.k));
+}
+
+void results_block(Console& c, const Tolerances& t) {
+    write_free(c, " ");
+    write_free(c, "Resultados");
+    write_free(c, "----------");
+    write_record(c, " Caudal minimo de un emisor en el lateral (qns): ", fixed(7, 2, t.qns), " l/h", slash,
+                 " Presion media en el lateral (ha): ", fixed(7, 2, t.ha), " m", slash,
+                 " Presion minima en el lateral (hns)", fixed(7, 2, t.hns), " m", slash,
+                 " Perdida de presion admisible en la subunidad (dH):", fixed(7, 2, t.dH), " m", slash,
+                 " Perdida de presion admisible en laterales (dHl):", fixed(7, 2, t.dHl), " m");
+}
+
+}  // namespace
+
+int main() {
+    Console& c = standard_console("tolerancias");
+    ToleranceData d;
+    questions(c, d);
+    data_block(c, d);
+    const Tolerances t = compute_tolerances(d);
+    results_block(c, t);
+    stop_run(c);
+}

@@ -1,0 +1,34 @@
+#include "tolerances.hpp"
+
+#include "numeric.hpp"
+
+namespace riego {
+namespace {
+
+// Emitter variation factor of the uniformity formula: the flow of the least
+// watered plant lies 1.27 CV / sqrt(e) below the mean.
+constexpr float variation_factor = 1.27f;
+// Ratio of the pressure variation admissible in a subunit to the spread
+// between the mean and the minimum pressure head.
+constexpr float subunit_factor = 2.5f;
+// Share of the subunit's pressure variation that the laterals may take.
+constexpr float lateral_share = 0.5f;
+
+}  // namespace
+
+Tolerances compute_tolerances(const ToleranceData& d) {
+    Tolerances t;
+    // Minimum flow: CU qa over the correction 1 - 1.27 CV / sqrt(e).
+    t.qns = store((X(d.CU) * X(d.qa)) / (X(1.0f) - X(variation_factor) * X(d.CV) / square_root(X(d.e))));
+    // Emitter law q = k h^x inverted, h = (q / k)^(1/x), at the minimum flow...
+    t.hns = store(power(X(t.qns) / X(d.k), X(1.0f) / X(d.x)));
+    // ...and at the mean flow, kept unrounded for the pressure variation.
+    const ext ha = power(X(d.qa) / X(d.k), X(1.0f) / X(d.x));
+    t.ha = store(ha);
+    const ext dH = X(subunit_factor) * (ha - X(t.hns));
+    t.dH = store(dH);
+    t.dHl = store(X(lateral_share) * dH);
+    return t;
+}
+
+}  // namespace riego
