@@ -1,8 +1,10 @@
 # Front door: the real build is CMake (see CMakePresets.json).
 PROGRAM ?= coeficientes
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# make install: the programs and their manual pages under $(DESTDIR)$(PREFIX).
+PREFIX ?= /usr/local
 
-.PHONY: all build run test sanitize bench clean
+.PHONY: all build run test install sanitize bench clean
 
 all: build
 
@@ -15,6 +17,9 @@ run: build
 
 test: build
 	ctest --preset default
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)"
 
 sanitize:
 	cmake --preset sanitize >/dev/null
