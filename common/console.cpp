@@ -39,15 +39,34 @@ void end_open_line(Console& c) {
     if (c.line_open) out(c, "\n");
 }
 
-// One keyboard line into c.line, without its line feed; false at end of input.
+// The next keyboard line, without its line feed; false at end of input.
+// Input is read in chunks; when no whole line is waiting, the program is
+// about to wait for the user, so the screen is written out first.
 bool next_keyboard_line(Console& c, std::string& line) {
-    line.clear();
-    int ch = 0;
-    while ((ch = std::getc(c.input)) != EOF) {
-        if (ch == '\n') return true;
-        line += static_cast<char>(ch);
+    for (;;) {
+        const std::size_t end = c.typed.find('\n', c.typed_pos);
+        if (end != std::string::npos) {
+            line.assign(c.typed, c.typed_pos, end - c.typed_pos);
+            c.typed_pos = end + 1;
+            return true;
+        }
+        if (c.typed_all) {
+            line.assign(c.typed, c.typed_pos);
+            c.typed_pos = c.typed.size();
+            return !line.empty();
+        }
+        flush(c);
+        c.typed.erase(0, c.typed_pos);
+        c.typed_pos = 0;
+        char chunk[16 * 1024];
+        const ssize_t n = ::read(c.input_fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            c.typed_all = true;
+        } else {
+            c.typed.append(chunk, static_cast<std::size_t>(n));
+        }
     }
-    return !line.empty();
 }
 
 // True if the line read marks the end of the input (Ctrl-Z as its last character).
@@ -61,7 +80,7 @@ void run_command(Console& c, const std::string& command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // A command must never swallow the answers that follow it in a file.
-    if (!::isatty(::fileno(c.input))) {
+    if (!::isatty(c.input_fd)) {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     }
     char shell[] = "sh";
@@ -95,23 +114,34 @@ void flush(Console& c) {
 namespace detail {
 
 void emit_record(Console& c) {
-    const std::string_view r = c.record;
-    const char control = r.empty() ? ' ' : r.front();
+    const std::size_t start = c.record_start;
+    const bool empty = c.pending.size() == start;
+    const char control = empty ? ' ' : c.pending[start];
+    std::string_view effect;
     switch (control) {
-        case '1': out(c, "\n\f\b \r"); break;               // new page
-        case '+': out(c, "\r"); break;                       // overwrite the line
-        case '0': out(c, c.line_open ? "\n\n" : "\n"); break;  // one empty line above
-        default: end_open_line(c); break;                    // a new line
+        case '1': effect = "\n\f\b \r"; break;                    // new page
+        case '+': effect = "\r"; break;                              // overwrite the line
+        case '0': effect = c.line_open ? "\n\n" : "\n"; break;    // one empty line above
+        default: effect = c.line_open ? "\n" : ""; break;          // a new line
     }
-    if (!r.empty()) out(c, r.substr(1));
+    // The control is never shown: its effect takes its place.
+    if (empty) {
+        c.pending += effect;
+    } else if (effect.size() == 1) {
+        c.pending[start] = effect[0];
+    } else if (effect.empty()) {
+        c.pending.erase(start, 1);
+    } else {
+        c.pending.replace(start, 1, effect);
+    }
     c.line_open = true;
+    if (c.pending.size() >= flush_threshold) flush(c);
 }
 
 void read_targets(Console& c, std::span<const Target> targets) {
     if (c.input_ended) input_failure(c, "fin de la entrada de datos");
     end_open_line(c);  // the user types on the line below the last record
     c.line_open = false;
-    flush(c);
     auto next = [&c](std::string& line) { return next_keyboard_line(c, line); };
     const ReadResult r = read_values(targets, next, c.line);
     switch (r.status) {
@@ -127,7 +157,6 @@ void wait_for_line(Console& c) {
     if (c.input_ended) input_failure(c, "fin de la entrada de datos");
     end_open_line(c);
     c.line_open = false;
-    flush(c);
     if (!next_keyboard_line(c, c.line) || ends_input(c.line)) input_failure(c, "fin de la entrada de datos");
 }
 
@@ -135,7 +164,6 @@ void pause_with_message(Console& c, std::string_view message) {
     end_open_line(c);  // line_open itself stays as it was
     out(c, message);
     out(c, "\n");
-    flush(c);
     if (c.input_ended || !next_keyboard_line(c, c.line) || ends_input(c.line)) {
         c.input_ended = true;  // go on; the next read reports the end of input
         return;

@@ -6,12 +6,12 @@
 //   "1"  new page            "+"  overwrite the current line
 //   "0"  one empty line above any other (blank included): a new line
 // The visible text is left open (no line end after it); the next record or
-// the next read ends it. Output is buffered and flushed before every read,
-// pause, command and exit, so the screen is always complete when the
-// program waits or ends.
+// the next read ends it. Output is buffered, and written out whenever the
+// program is about to wait for the keyboard, before a command runs and
+// before every exit, so the screen is complete whenever the user is asked
+// for something and nothing shown is lost when the program ends.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -22,13 +22,16 @@ namespace riego {
 
 struct Console {
     std::string program;          // names the program in error reports
-    std::FILE* input = stdin;     // the keyboard
+    int input_fd = 0;             // the keyboard
     int output_fd = 1;            // the screen
     int error_fd = 2;             // error reports
     bool line_open = false;       // the last record's line has not been ended
     bool input_ended = false;     // a pause met the end of the input
-    std::string pending;          // screen output not yet written
-    std::string record;           // the record being built
+    std::string typed;            // keyboard input read but not yet consumed, from typed_pos
+    std::size_t typed_pos = 0;
+    bool typed_all = false;       // the keyboard reported the end of its input
+    std::string pending;          // screen output not yet written; a record is built at its end
+    std::size_t record_start = 0; // where in `pending` the record being built begins
     std::string line;             // the keyboard line being read
 };
 
@@ -49,22 +52,25 @@ constexpr Blanks blanks(int n) { return {n}; }
 inline constexpr NextRecord slash{};  // "/": ends this record and starts the next
 
 namespace detail {
+// A record is built in place at the end of the pending output, carriage
+// control first; emit_record then puts the control's effect in its place.
+inline void begin_record(Console& c) { c.record_start = c.pending.size(); }
 void emit_record(Console& c);
-inline void put(Console& c, std::string_view s) { c.record += s; }
-inline void put(Console& c, const char* s) { c.record += s; }
-inline void put(Console& c, const Fixed& f) { append_fixed(c.record, f.v, f.w, f.d); }
-inline void put(Console& c, const Integer& i) { append_integer(c.record, i.v, i.w); }
-inline void put(Console& c, const Text& t) { append_text(c.record, t.v, t.w); }
-inline void put(Console& c, const Blanks& b) { c.record.append(static_cast<std::size_t>(b.n), ' '); }
+inline void put(Console& c, std::string_view s) { c.pending += s; }
+inline void put(Console& c, const char* s) { c.pending += s; }
+inline void put(Console& c, const Fixed& f) { append_fixed(c.pending, f.v, f.w, f.d); }
+inline void put(Console& c, const Integer& i) { append_integer(c.pending, i.v, i.w); }
+inline void put(Console& c, const Text& t) { append_text(c.pending, t.v, t.w); }
+inline void put(Console& c, const Blanks& b) { c.pending.append(static_cast<std::size_t>(b.n), ' '); }
 inline void put(Console& c, NextRecord) {
     emit_record(c);
-    c.record.clear();
+    begin_record(c);
 }
-inline void put_free(Console& c, std::string_view s, bool&) { c.record += s; }
-inline void put_free(Console& c, const char* s, bool&) { c.record += s; }
+inline void put_free(Console& c, std::string_view s, bool&) { c.pending += s; }
+inline void put_free(Console& c, const char* s, bool&) { c.pending += s; }
 inline void put_free(Console& c, float v, bool& real_written) {
-    if (real_written) c.record += ' ';  // one more blank before every real after the first
-    append_free_real(c.record, v);
+    if (real_written) c.pending += ' ';  // one more blank before every real after the first
+    append_free_real(c.pending, v);
     real_written = true;
 }
 void put_free(Console&, double, bool&) = delete;  // quantities are floats
@@ -75,7 +81,7 @@ void read_targets(Console& c, std::span<const Target> targets);
 // blanks(n) and slash. A layout ending in slash ends with an empty record.
 template <class... Pieces>
 void write_record(Console& c, const Pieces&... pieces) {
-    c.record.clear();
+    detail::begin_record(c);
     (detail::put(c, pieces), ...);
     detail::emit_record(c);
 }
@@ -84,7 +90,8 @@ void write_record(Console& c, const Pieces&... pieces) {
 // stands, a real item (float) in 15 columns.
 template <class... Items>
 void write_free(Console& c, const Items&... items) {
-    c.record.assign(1, ' ');
+    detail::begin_record(c);
+    c.pending += ' ';
     bool real_written = false;
     (detail::put_free(c, items, real_written), ...);
     detail::emit_record(c);

@@ -58,8 +58,16 @@ Decimal exact_decimal(float v) {
     n.limb[0] = mantissa % Natural::base;
     if (mantissa >= Natural::base) n.limb[n.size++] = mantissa / Natural::base;
     int scale = 0;  // |v| = n * 10^-scale
-    for (; exponent2 > 0; --exponent2) n.multiply(2);
-    for (; exponent2 < 0; ++exponent2, ++scale) n.multiply(5);
+    // Powers of 2 and 5 in chunks that keep limb * factor within 64 bits.
+    constexpr int chunk2 = 29, chunk5 = 13;  // 2^29 and 5^13 are below 2^32
+    for (; exponent2 >= chunk2; exponent2 -= chunk2) n.multiply(1u << chunk2);
+    if (exponent2 > 0) n.multiply(1u << exponent2);
+    for (; exponent2 <= -chunk5; exponent2 += chunk5, scale += chunk5) n.multiply(1220703125u);  // 5^13
+    if (exponent2 < 0) {
+        std::uint32_t power5 = 1;
+        for (; exponent2 < 0; ++exponent2, ++scale) power5 *= 5;
+        n.multiply(power5);
+    }
 
     // Digits of n, most significant first.
     std::array<char, 160> text{};
@@ -114,6 +122,50 @@ void round_to(Decimal& x, int keep) {
 
 constexpr int significant_digits = 7;
 
+int digit_count(std::uint64_t n) {
+    int k = 0;
+    for (; n != 0; n /= 10) ++k;
+    return k;
+}
+
+// The decimal of |v| rounded to d decimals, or to 7 significant digits when
+// d decimals would show more: the digits and the point of the shown value.
+//
+// The usual fields take a short road in 64-bit integers: with |v| = m 2^e,
+// T = floor(m 10^d 2^e) counts the digits that d decimals would show, and the
+// shown value is R = floor(m 10^s 2^e + 1/2) for s = d, or s = d - (digits(T)
+// - 7). Everything else goes through the exact expansion.
+Decimal rounded_for_field(float v, int d) {
+    static constexpr std::uint64_t power10[] = {1,       10,       100,       1000,       10000,      100000,
+                                                1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    const std::uint32_t biased = (bits >> 23) & 0xFFu;
+    const std::uint64_t m = biased == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
+    const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+    if (m != 0 && d <= 11 && e >= -62 && e <= 0) {
+        const int shift = -e;
+        const std::uint64_t T = (m * power10[d]) >> shift;
+        const int shown = digit_count(T);
+        const int s = shown > significant_digits ? d - (shown - significant_digits) : d;
+        if (s >= 0) {
+            const std::uint64_t N = m * power10[s];
+            const std::uint64_t R = shift == 0 ? N : (N + (std::uint64_t{1} << (shift - 1))) >> shift;
+            Decimal x;
+            x.negative = (bits >> 31) != 0;
+            const int count = digit_count(R);
+            x.point = count - s;
+            std::uint64_t r = R;
+            for (int i = count - 1; i >= 0; --i, r /= 10) x.digit[static_cast<std::size_t>(i)] = static_cast<char>('0' + r % 10);
+            x.count = count;
+            while (x.count > 0 && x.digit[static_cast<std::size_t>(x.count - 1)] == '0') --x.count;
+            return x;
+        }
+    }
+    Decimal x = exact_decimal(v);
+    round_to(x, std::min(x.point + d, significant_digits));  // digits down to the last decimal: point + d
+    return x;
+}
+
 void append_aligned(std::string& out, const char* text, int length, int w) {
     if (length > w) {
         out.append(static_cast<std::size_t>(std::max(w, 0)), '*');
@@ -134,9 +186,7 @@ void append_fixed(std::string& out, float v, int w, int d) {
         out.append(static_cast<std::size_t>(std::max(w, 0)), '*');
         return;
     }
-    Decimal x = exact_decimal(v);
-    // Digits from the leading one down to the last decimal: point + d.
-    round_to(x, std::min(x.point + d, significant_digits));
+    const Decimal x = rounded_for_field(v, d);
 
     std::array<char, 192> text{};
     int n = 0;

@@ -1,5 +1,7 @@
 #include "free_input.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
@@ -54,6 +56,95 @@ bool accumulate(std::string_view text, int radix, std::int64_t limit, std::int64
             if (value > limit) too_big = true;
         }
     }
+    return true;
+}
+
+// The usual real typed at a prompt: at most 19 significant digits and a
+// small power of ten, converted exactly in integers, rounded to the nearest
+// float (ties to even), touching no floating-point state. False when the
+// text is outside that range; the general conversion then takes over.
+bool short_decimal_to_float(std::string_view text, float& value) {
+    __extension__ using u128 = unsigned __int128;
+    std::size_t i = 0;
+    const bool negative = text[0] == '-';
+    if (text[0] == '+' || text[0] == '-') ++i;
+    std::uint64_t D = 0;
+    int significant = 0, scale = 0;  // value = D * 10^(exponent - scale)
+    bool in_fraction = false;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            in_fraction = true;
+            continue;
+        }
+        if (D == 0 && text[i] == '0') {
+            if (in_fraction) ++scale;
+            continue;
+        }
+        if (++significant > 19) return false;
+        D = D * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (in_fraction) ++scale;
+    }
+    int exponent = 0;
+    if (i < text.size()) {
+        ++i;
+        const bool exponent_negative = text[i] == '-';
+        if (text[i] == '+' || text[i] == '-') ++i;
+        for (; i < text.size(); ++i) {
+            exponent = exponent * 10 + (text[i] - '0');
+            if (exponent > 1000) return false;
+        }
+        if (exponent_negative) exponent = -exponent;
+    }
+    if (D == 0) {
+        value = negative ? -0.0f : 0.0f;
+        return true;
+    }
+    const int k = exponent - scale;
+    if (k > 19 || k < -19) return false;
+
+    const auto bit_length = [](u128 n) {
+        int l = 0;
+        for (; n != 0; n >>= 1) ++l;
+        return l;
+    };
+    std::uint64_t power10 = 1;
+    for (int j = 0; j < (k < 0 ? -k : k); ++j) power10 *= 10;
+
+    // q * 2^e2 with q of 26 bits or more, and whether anything was cut off.
+    u128 q = 0;
+    int e2 = 0;
+    bool sticky = false;
+    if (k >= 0) {
+        q = u128{D} * power10;
+    } else {
+        const int s = std::max(0, 27 + bit_length(power10) - bit_length(D));
+        const u128 numerator = u128{D} << s;
+        q = numerator / power10;
+        sticky = numerator % power10 != 0;
+        e2 = -s;
+    }
+    const int length = bit_length(q);
+    std::uint64_t mantissa = 0;
+    if (length <= 24) {
+        mantissa = static_cast<std::uint64_t>(q << (24 - length));
+        e2 -= 24 - length;
+    } else {
+        const int shift = length - 24;
+        mantissa = static_cast<std::uint64_t>(q >> shift);
+        const u128 low = q & ((u128{1} << shift) - 1);
+        const u128 half = u128{1} << (shift - 1);
+        if (low > half || (low == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
+        e2 += shift;
+        if (mantissa == (std::uint64_t{1} << 24)) {
+            mantissa >>= 1;
+            ++e2;
+        }
+    }
+    const int biased = e2 + 23 + 127;  // the leading bit of the mantissa is bit 23
+    if (biased < 1 || biased > 254) return false;
+    const std::uint32_t bits = (negative ? 0x80000000u : 0u) | (static_cast<std::uint32_t>(biased) << 23) |
+                               (static_cast<std::uint32_t>(mantissa) & 0x7FFFFFu);
+    value = std::bit_cast<float>(bits);
     return true;
 }
 
@@ -117,6 +208,7 @@ bool parse_real(std::string_view text, float& value, std::string& message) {
         message = quoted(text) + " no es un numero real valido";
         return false;
     }
+    if (short_decimal_to_float(text, value)) return true;
     // strtof rounds the decimal text directly to the nearest float. It raises
     // the overflow and underflow flags on its way, so it runs with the traps
     // held and the flags it raised are dropped.

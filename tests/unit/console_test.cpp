@@ -20,11 +20,13 @@ struct TestConsole {
 
     explicit TestConsole(std::string keys = "") : typed(std::move(keys)) {
         c.program = "prueba";
-        c.input = typed.empty() ? std::fopen("/dev/null", "r") : fmemopen(typed.data(), typed.size(), "r");
+        c.input_fd = memfd_create("keyboard", 0);
+        if (::write(c.input_fd, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) std::abort();
+        ::lseek(c.input_fd, 0, SEEK_SET);
         c.output_fd = memfd_create("screen", 0);
     }
     ~TestConsole() {
-        std::fclose(c.input);
+        ::close(c.input_fd);
         ::close(c.output_fd);
     }
     std::string screen() {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -192,6 +194,40 @@ TEST(ReadFree, BadInputNamesTheTextAndWhatWasExpected) {
     const ReadResult r = read(typed, t);
     EXPECT_EQ(r.status, ReadStatus::bad_input);
     EXPECT_EQ(r.message, "\"2.5\" no es un numero entero valido");
+}
+
+}  // namespace
+
+namespace {
+
+// The integer conversion of short decimals must agree with the general one
+// (strtof, correctly rounded) bit for bit.
+float general_conversion(const std::string& text) {
+    std::fenv_t environment;
+    std::feholdexcept(&environment);
+    const float v = std::strtof(text.c_str(), nullptr);
+    std::fesetenv(&environment);
+    return v;
+}
+
+TEST(ParseReal, ShortDecimalsAgreeWithTheGeneralConversion) {
+    std::vector<std::string> texts = {"13.6",      "0.00001",   "352.64", "1000",  "0.3",         "16777217",
+                                      "16777219",  "0.1e-18",   "9e18",   "-2.5",  "1.17549435e-38",
+                                      "3.4028234e38", "99999999999999999999", "0.000000000000000000001"};
+    std::uint64_t state = 12345;
+    for (int n = 0; n < 20000; ++n) {  // random short decimals, exponents within the integer range
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const std::uint64_t digits = (state >> 20) % 10000000000000ull;
+        const int exponent = static_cast<int>((state >> 8) % 39) - 19;
+        texts.push_back(std::to_string(digits) + "e" + std::to_string(exponent));
+        texts.push_back("0." + std::to_string(digits >> 7));
+    }
+    for (const std::string& t : texts) {
+        float v = 0;
+        std::string message;
+        ASSERT_TRUE(parse_real(t, v, message)) << t;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(v), std::bit_cast<std::uint32_t>(general_conversion(t))) << t;
+    }
 }
 
 }  // namespace

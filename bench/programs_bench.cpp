@@ -1,0 +1,86 @@
+// Whole-program cost: a program started on a file of answers, its screen
+// going to /dev/null, timed from start to exit.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// Runs `program` with standard input from `answers`; returns the seconds it took.
+double run(const char* program, const std::string& answers) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, answers.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawn(&child, program, &actions, nullptr, argv, environ) == 0) waitpid(child, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", program);
+    return std::chrono::duration<double>(end - start).count();
+}
+
+std::string answer_file(const std::string& name, const std::string& once, int times, const std::string& last) {
+    const std::string path = "/tmp/riego_bench_" + name + ".txt";
+    std::ofstream out(path);
+    for (int k = 0; k < times; ++k) out << once;
+    out << last;
+    return path;
+}
+
+constexpr int calculations = 10000;
+
+// One run of a program through many calculations; reports the cost of one.
+void many_calculations(benchmark::State& state, const char* program, const std::string& answers) {
+    for (auto _ : state) state.SetIterationTime(run(program, answers));
+    state.counters["per_calculation"] =
+        benchmark::Counter(double(calculations) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_LateralesEndFedCalculations(benchmark::State& state) {
+    // End-fed lateral, given diameter: menu 1, 1, the data, in-line emitters,
+    // diameter and slope, Enter at the continue line.
+    static const std::string answers =
+        answer_file("laterales", "1\n1\n100 1 4 10\n2\n13.6 0\n\n", calculations, "3\n");
+    many_calculations(state, LATERALES_PROGRAM, answers);
+}
+BENCHMARK(BM_LateralesEndFedCalculations)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef TUBERIAS_PROGRAM
+void BM_TuberiasDiameterSearches(benchmark::State& state) {
+    static const std::string answers = answer_file("tuberias", "2\n1000 5 100\n", calculations, "3\n");
+    many_calculations(state, TUBERIAS_PROGRAM, answers);
+}
+BENCHMARK(BM_TuberiasDiameterSearches)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
+
+// coeficientes from start to exit against the floor, run alternately.
+void BM_CoeficientesAgainstFloor(benchmark::State& state) {
+    static const std::string answers = answer_file("coeficientes", "", 0, "100 1 4\n1\n2\n16\n");
+    double program = 0, floor = 0;
+    for (auto _ : state) {
+        const double f = run(FLOOR_PROGRAM, answers);
+        const double p = run(COEFICIENTES_PROGRAM, answers);
+        floor += f;
+        program += p;
+        state.SetIterationTime(p);
+    }
+    state.counters["floor_us"] = floor / double(state.iterations()) * 1e6;
+    state.counters["ratio"] = program / floor;
+}
+BENCHMARK(BM_CoeficientesAgainstFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
