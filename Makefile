@@ -1,5 +1,5 @@
 # Front door: the real build is CMake (see CMakePresets.json).
-PROGRAM ?= coeficientes
+PROGRAM ?= laterales
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make install: the programs and their manual pages under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
