@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "connection_menu.hpp"
 #include "console.hpp"
 #include "multi_outlet.hpp"
 
@@ -38,8 +39,7 @@ void connection_section(Console& c, Values& v) {
     write_free(c, "B) CONEXIONES EMISOR-LATERAL");
     write_free(c, "----------------------------");
     write_free(c, " ");
-    write_record(c, " Tipo de conexion del emisor:", slash, blanks(4), "1. Sobre linea", slash, blanks(4),
-                 "2. Interlinea", slash, blanks(4), "3. Microtubo", slash);
+    write_connection_menu(c);
     read_free(c, v.type);
     switch (v.type) {
         case microtube:

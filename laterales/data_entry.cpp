@@ -1,5 +1,7 @@
 #include "data_entry.hpp"
 
+#include "connection_menu.hpp"
+
 #include "multi_outlet.hpp"
 #include "numeric.hpp"
 
@@ -17,8 +19,7 @@ void lateral_data_entry(Console& c, working_values& w, data_entry_values& own) {
     w.ql = store(X(own.n) * X(own.q));
     w.F = christiansen_factor(own.n);
 
-    write_record(c, " Tipo de conexion del emisor:", slash, blanks(4), "1. Sobre linea", slash, blanks(4),
-                 "2. Interlinea", slash, blanks(4), "3. Microtubo", slash);
+    write_connection_menu(c);
     read_free(c, w.connection_type);
     switch (w.connection_type) {
         case microtube:

@@ -5,38 +5,20 @@
 #include "brent.hpp"
 #include "data_entry.hpp"
 #include "friction.hpp"
+#include "lateral_hydraulics.hpp"
 #include "multi_outlet.hpp"
 #include "numeric.hpp"
 
 namespace riego {
 namespace {
 
-constexpr float pi = 3.1416f;
-// J = 6.37 Q^2 f / di^5 (m/m) for Q in l/h and di in mm: Darcy-Weisbach
-// 8 f Q^2/(g pi^2 D^5) with the unit conversions folded into 6.37.
-constexpr float unit_loss_factor = 6.37f;
-// v = 1.111 Q / (pi di^2) (m/s): 4 / 3.6 for Q in l/h and di in mm.
-constexpr float velocity_factor = 1.111f;
 // The inlet of an end-fed lateral needs the mean emitter head plus 0.733 of
 // the friction loss (plus half the height difference on a slope).
 constexpr float inlet_share = 0.733f;
-// Friction-factor search intervals: for a result, and inside the diameter search.
-constexpr float friction_x1 = 1.0f, friction_x2 = 125.0f;
-constexpr float search_friction_x1 = 0.1f, search_friction_x2 = 1000.0f;
 // The diameter search, mm.
 constexpr float diameter_x1 = 1.0f, diameter_x2 = 125.0f;
 
 constexpr std::string_view labels[] = {"caso1   ", "caso2   ", "caso3.1 ", "caso3.2 "};
-
-// The hydraulics shared by both cases, from the friction factor on.
-void pipe_hydraulics(const working_values& w, float di, float f, lateral_results& r) {
-    r.di = di;
-    r.f = f;
-    r.J = unit_head_loss(w.ql, f, di);
-    r.J_star = store(X(other_losses_factor(w.Se, w.fe, w.F)) * X(r.J));
-    r.hf = store(X(r.J_star) * X(w.L));
-    r.v = velocity(w.ql, di);
-}
 
 // Data rows, the regime, the pressures, and what the block shows of w.
 void finish_end_fed(const working_values& w, lateral_results& r) {
@@ -46,16 +28,8 @@ void finish_end_fed(const working_values& w, lateral_results& r) {
     r.hm = inlet_pressure(k, w.ha, r.hf, dz);
     r.hn = store(X(r.hm) - X(r.dHl));
     r.regime_label = regime_label(k.index);
-    r.ha = w.ha;
-    r.L = w.L;
-    r.i = w.i;
-    r.Se = w.Se;
-    r.ql = w.ql;
-    r.fe = w.fe;
-    r.F = w.F;
+    copy_lateral_data(w, r);
 }
-
-float reynolds(float Q, float di) { return store(X(Q) * X(reynolds_factor) / X(di)); }
 
 }  // namespace
 
@@ -75,12 +49,6 @@ float inlet_pressure(const regime& k, float ha, float hf, float dz) {
 }
 
 std::string_view regime_label(std::int32_t index) { return labels[index - 1]; }
-
-float unit_head_loss(float Q, float f, float di) {
-    return store(X(Q) * X(Q) * X(f) * X(unit_loss_factor) / power(X(di), X(5.0f)));
-}
-
-float velocity(float Q, float di) { return store(X(Q) * X(velocity_factor) / (X(pi) * X(di) * X(di))); }
 
 void end_fed_case1(Console& c, working_values& w, end_fed_case1_values& own, const PauseMessages& messages) {
     lateral_results& r = own.results;
@@ -102,7 +70,7 @@ float lateral_loss_residual(float d, working_values& w, const PauseMessages& mes
     const float J = unit_head_loss(w.ql, f, d);
     if (w.connection_type == in_line) w.fe = 0.23f;
     connection_loss_for_diameter(w, d);
-    const float J_star = store(X(other_losses_factor(w.Se, w.fe, w.F)) * X(J));
+    const float J_star = total_unit_loss(w, J);
     const float hf = store(X(J_star) * X(w.L));
     const float dz = store(X(w.i) * X(w.L));
     return store(X(w.dHl_adm) - X(pressure_regime(w.i, J_star, hf, dz).dHl));

@@ -32,11 +32,6 @@ float inlet_pressure(const regime& r, float ha, float hf, float dz);
 // "caso1", "caso2", "caso3.1", "caso3.2", each padded to 8 characters.
 std::string_view regime_label(std::int32_t index);
 
-// Unit loss J (m/m) of the flow Q (l/h) in a pipe of di (mm) with friction factor f.
-float unit_head_loss(float Q, float f, float di);
-// Mean velocity (m/s) of Q (l/h) in di (mm).
-float velocity(float Q, float di);
-
 // Values of the routines themselves, kept from one call to the next.
 struct end_fed_case1_values {
     float di = 0;

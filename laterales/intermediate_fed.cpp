@@ -5,13 +5,13 @@
 #include "data_entry.hpp"
 #include "end_fed.hpp"
 #include "friction.hpp"
+#include "lateral_hydraulics.hpp"
 #include "multi_outlet.hpp"
 #include "numeric.hpp"
 
 namespace riego {
 namespace {
 
-constexpr float friction_x1 = 1.0f, friction_x2 = 125.0f;
 constexpr float feed_x1 = 0.0f, feed_x2 = 1.0f;  // relative position along the lateral
 
 // Where the feeding point lies and what it costs, for a rising or flat
@@ -54,40 +54,23 @@ void intermediate_fed(Console& c, working_values& w, intermediate_fed_values& ow
     connection_loss_for_diameter(w, own.di);
 
     const float di = own.di;
-    r.Re = store(X(w.ql) * X(reynolds_factor) / X(di));
-    r.f = friction_factor(di, friction_x1, friction_x2, w.ql, w.tolerance, messages);
-    r.J = unit_head_loss(w.ql, r.f, di);
-    r.J_star = store(X(other_losses_factor(w.Se, w.fe, w.F)) * X(r.J));
-    r.hf = store(X(r.J_star) * X(w.L));
-    r.v = velocity(w.ql, di);
+    r.Re = reynolds(w.ql, di);
+    pipe_hydraulics(w, di, friction_factor(di, friction_x1, friction_x2, w.ql, w.tolerance, messages), r);
 
     const float dz = store(X(w.L) * X(w.i));
     const float ratio = store(X(dz) / X(r.hf));  // slope ratio: height difference over friction loss
-    if (w.i >= 0.0f) {
-        const feed_point p = locate_feed_point(ratio, messages);
-        r.x = store(X(w.L) * X(p.y));
-        r.dHl = store(X(p.k1) * X(r.hf));
-        r.hm = store(X(w.ha) + X(p.k2) * X(r.hf) - (X(p.y) - X(0.5f)) * X(dz));
-    } else {
-        // A lateral falling along its length is the same lateral rising from
-        // its other end: solve that one, and measure y from this end again.
-        const float rising = store(std::fabs(X(ratio)));
-        const feed_point p = locate_feed_point(rising, messages);
-        const float y = store(X(1.0f) - X(p.y));
-        r.x = store(X(w.L) * X(y));
-        r.dHl = store(X(p.k1) * X(r.hf));
-        r.hm = store(X(w.ha) + X(p.k2) * X(r.hf) - (X(p.y) - X(0.5f)) * std::fabs(X(dz)));
-    }
+    // A lateral falling along its length is the same lateral rising from its
+    // other end: solve that one, and measure the feeding point from this end.
+    const bool falling = w.i < 0.0f;
+    const feed_point p = locate_feed_point(falling ? store(std::fabs(X(ratio))) : ratio, messages);
+    const float y = falling ? store(X(1.0f) - X(p.y)) : p.y;
+    const float rise = falling ? store(std::fabs(X(dz))) : dz;
+    r.x = store(X(w.L) * X(y));
+    r.dHl = store(X(p.k1) * X(r.hf));
+    r.hm = store(X(w.ha) + X(p.k2) * X(r.hf) - (X(p.y) - X(0.5f)) * X(rise));
     r.hn = store(X(r.hm) - X(r.dHl));
 
-    r.di = di;
-    r.ha = w.ha;
-    r.L = w.L;
-    r.i = w.i;
-    r.Se = w.Se;
-    r.ql = w.ql;
-    r.fe = w.fe;
-    r.F = w.F;
+    copy_lateral_data(w, r);
     r.regime_label = {};
     write_lateral_results(c, r, lateral_block::intermediate_feed);
 }

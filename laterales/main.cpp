@@ -87,7 +87,7 @@ void intermediate_feed(Console& c, lateral_program& p, const PauseMessages& mess
 int main() {
     Console& c = standard_console("laterales");
     const PauseMessages messages{c, true, "Subrutina de Brent: numero maximo de iteraciones alcanzado"};
-    static lateral_program p;  // the program's values, for its whole life
+    lateral_program p;  // the program's values, for its whole life
     for (;;) {
         write_free(c, " ");
         write_title_box(c);
