@@ -1,20 +1,33 @@
 #pragma once
-// The credit lines of the title boxes of the programs with a menu: each one
-// 60-column line framed by "|", written as a free-form record of two items.
+// The two credit lines of the programs' title boxes: who develops the suite,
+// with an e-mail address, and a postal address. Each is one 60-column box
+// line framed by "|", held as the two text items of its free-form record:
+//
+//     write_free(c, author_credit[0], author_credit[1]);
 
+#include <array>
 #include <string_view>
 
 namespace riego {
 
-inline constexpr std::string_view credit_author[] = {"| Equipo de riego localizado <",
-                                                      "riego@example.org>           |"};
-inline constexpr std::string_view credit_address[] = {"| Apartado de correos 0000, 00",
-                                                       "000 Ciudad                   |"};
-inline constexpr std::string_view box_border[] = {"+-----------------------------",
-                                                   "-----------------------------+"};
+// A title-box line as the two text items that join into it.
+using BoxLine = std::array<std::string_view, 2>;
 
-static_assert(credit_author[0].size() + credit_author[1].size() == 60);
-static_assert(credit_address[0].size() + credit_address[1].size() == 60);
+inline constexpr BoxLine author_credit{"|      Equipo de riego localizado",
+                                       " - riego@example.org      |"};
+inline constexpr BoxLine postal_credit{"|          Apartado de correos 0000,",
+                                       " 00000 Ciudad          |"};
+
+// The top, middle and bottom border of a title box.
+inline constexpr BoxLine box_border{"+-----------------------------", "-----------------------------+"};
+
+// 60 columns, "|" in the first and the last.
+constexpr bool is_framed_box_line(const BoxLine& line) {
+    return line[0].size() + line[1].size() == 60 && !line[0].empty() && line[0].front() == '|' &&
+           !line[1].empty() && line[1].back() == '|';
+}
+static_assert(is_framed_box_line(author_credit));
+static_assert(is_framed_box_line(postal_credit));
 static_assert(box_border[0].size() + box_border[1].size() == 60);
 
 }  // namespace riego

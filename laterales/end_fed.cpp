@@ -58,7 +58,7 @@ void end_fed_case1(Console& c, working_values& w, end_fed_case1_values& own, con
     write_record(c, " Diametro(mm) de la tuberia y pendiente?");
     read_free(c, own.di, w.i);
     connection_loss_for_diameter(w, own.di);
-    r.Re = reynolds(w.ql, own.di);
+    r.Re = reynolds_number(w.ql, own.di);
     const float f = friction_factor(own.di, friction_x1, friction_x2, w.ql, w.tolerance, messages);
     pipe_hydraulics(w, own.di, f, r);
     finish_end_fed(w, r);
@@ -86,7 +86,7 @@ void end_fed_case2(Console& c, working_values& w, end_fed_case2_values& own, con
     const auto residual = [&w, &messages](float d) { return lateral_loss_residual(d, w, messages); };
     const float di = zbrent(residual, diameter_x1, diameter_x2, w.tolerance, messages);
     // fe stays as the last trial diameter of the search left it.
-    r.Re = reynolds(w.ql, di);
+    r.Re = reynolds_number(w.ql, di);
     const float f = friction_factor(di, friction_x1, friction_x2, w.ql, w.tolerance, messages);
     pipe_hydraulics(w, di, f, r);
     finish_end_fed(w, r);

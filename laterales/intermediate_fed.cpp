@@ -54,7 +54,7 @@ void intermediate_fed(Console& c, working_values& w, intermediate_fed_values& ow
     connection_loss_for_diameter(w, own.di);
 
     const float di = own.di;
-    r.Re = reynolds(w.ql, di);
+    r.Re = reynolds_number(w.ql, di);
     pipe_hydraulics(w, di, friction_factor(di, friction_x1, friction_x2, w.ql, w.tolerance, messages), r);
 
     const float dz = store(X(w.L) * X(w.i));

@@ -5,22 +5,6 @@
 #include "numeric.hpp"
 
 namespace riego {
-namespace {
-
-constexpr float pi = 3.1416f;
-constexpr float unit_loss_factor = 6.37f;
-constexpr float velocity_factor = 1.111f;
-
-}  // namespace
-
-float reynolds(float Q, float di) { return store(X(Q) * X(reynolds_factor) / X(di)); }
-
-float unit_head_loss(float Q, float f, float di) {
-    return store(X(Q) * X(Q) * X(f) * X(unit_loss_factor) / power(X(di), X(5.0f)));
-}
-
-float velocity(float Q, float di) { return store(X(Q) * X(velocity_factor) / (X(pi) * X(di) * X(di))); }
-
 float total_unit_loss(const working_values& w, float J) {
     return store(X(other_losses_factor(w.Se, w.fe, w.F)) * X(J));  // the factor is a stored float
 }
@@ -31,7 +15,7 @@ void pipe_hydraulics(const working_values& w, float di, float f, lateral_results
     r.J = unit_head_loss(w.ql, f, di);
     r.J_star = total_unit_loss(w, r.J);
     r.hf = store(X(r.J_star) * X(w.L));
-    r.v = velocity(w.ql, di);
+    r.v = water_velocity(w.ql, di);
 }
 
 void copy_lateral_data(const working_values& w, lateral_results& r) {

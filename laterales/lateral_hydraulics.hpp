@@ -5,6 +5,7 @@
 // the velocity.
 
 #include "lateral_results.hpp"
+#include "pipe_formulas.hpp"
 #include "working_values.hpp"
 
 namespace riego {
@@ -14,13 +15,6 @@ namespace riego {
 constexpr float friction_x1 = 1.0f, friction_x2 = 125.0f;
 constexpr float search_friction_x1 = 0.1f, search_friction_x2 = 1000.0f;
 
-// Re = 352.64 Q / di for Q in l/h and di in mm.
-float reynolds(float Q, float di);
-// J (m/m) = 6.37 Q^2 f / di^5 for Q in l/h and di in mm: Darcy-Weisbach
-// 8 f Q^2 / (g pi^2 D^5) with the unit conversions folded into 6.37.
-float unit_head_loss(float Q, float f, float di);
-// v (m/s) = 1.111 Q / (pi di^2) for Q in l/h and di in mm (1.111 = 4 / 3.6), pi = 3.1416.
-float velocity(float Q, float di);
 // J* = (Se + fe)/Se F J: the friction gradient lengthened by the connections
 // and reduced by the Christiansen coefficient.
 float total_unit_loss(const working_values& w, float J);

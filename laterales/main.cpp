@@ -30,7 +30,7 @@ struct lateral_program {
     std::int32_t end_fed_choice = 0;
 };
 
-constexpr std::string_view title_lines[][2] = {
+constexpr BoxLine title_lines[] = {
     {"|  PROGRAMA PARA CALCULO DE LAT", "ERALES DE RIEGO LOCALIZADO  |"},
     {"| Metodo de Colebrook (Vandrel,", " 1987, Tesmark et al, 1997) |"},
 };
@@ -39,8 +39,8 @@ void write_title_box(Console& c) {
     write_free(c, box_border[0], box_border[1]);
     for (const auto& line : title_lines) write_free(c, line[0], line[1]);
     write_free(c, box_border[0], box_border[1]);
-    write_free(c, credit_author[0], credit_author[1]);
-    write_free(c, credit_address[0], credit_address[1]);
+    write_free(c, author_credit[0], author_credit[1]);
+    write_free(c, postal_credit[0], postal_credit[1]);
     write_free(c, box_border[0], box_border[1]);
 }
 

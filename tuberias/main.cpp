@@ -1,0 +1,120 @@
+// tuberias: friction head loss of a plain pipe for a given flow, internal
+// diameter and length (case 1), or the internal diameter for a given flow,
+// allowed head loss and length (case 2). An endless dialogue: title box,
+// menu, one calculation and its results, and the title box again, until the
+// exit entry is chosen.
+
+#include <cstdint>
+
+#include "console.hpp"
+#include "credits.hpp"
+#include "pipe.hpp"
+#include "solver_messages.hpp"
+
+using namespace riego;
+
+namespace {
+
+constexpr std::int32_t choice_head_loss = 1;
+constexpr std::int32_t choice_diameter = 2;
+constexpr std::int32_t choice_exit = 3;
+
+// Everything the program keeps for the life of the process: the shared
+// working values, each case's own values and the last menu choice.
+struct ProgramValues {
+    WorkingValues working_values;
+    PipeValues head_loss_case;  // case 1
+    PipeValues diameter_case;   // case 2
+    std::int32_t choice = 0;
+};
+
+// The title box: seven free-form records of two text items, each line 60
+// columns wide.
+constexpr BoxLine title_line{"| PROGRAMA PARA EL CALCULO DE PERDIDA", " DE CARGA EN TUBERIAS |"};
+constexpr BoxLine method_line{"| Metodo de Colebrook (Vandrel, 1987,", " Tesmark et al, 1997) |"};
+static_assert(is_framed_box_line(title_line));
+static_assert(is_framed_box_line(method_line));
+
+void box_line(Console& c, const BoxLine& line) {
+    write_free(c, line[0], line[1]);
+}
+
+void title_and_menu(Console& c) {
+    write_free(c, " ");
+    box_line(c, box_border);
+    box_line(c, title_line);
+    box_line(c, method_line);
+    box_line(c, box_border);
+    box_line(c, author_credit);
+    box_line(c, postal_credit);
+    box_line(c, box_border);
+    write_free(c, " ");
+    write_free(c, "    1- Dados q,di y L calcular J y H");
+    write_free(c, "    2- Dados q, H y L calcular di");
+    write_free(c, "    3- Salida");
+    write_free(c, " ");
+}
+
+void pipe_results_block(Console& c, const WorkingValues& working_values, const PipeValues& pipe) {
+    write_free(c, " ");
+    write_free(c, "Resultados");
+    write_free(c, "----------");
+    write_record(c, " q=", fixed(7, 1, working_values.q), " l/h");
+    write_record(c, " di=", fixed(7, 1, pipe.di), " mm");
+    write_record(c, " Re=", fixed(7, 0, pipe.Re));
+    write_record(c, " f de Moody=", fixed(7, 5, pipe.f));
+    write_record(c, " Perdida de carga unitaria,   J=", fixed(7, 5, pipe.J), "  m/m");
+    write_record(c, " Perdida de carga en tuberia, H=", fixed(7, 2, pipe.H), "  m");
+    write_record(c, " Velocidad del agua en tuberia, v=", fixed(7, 2, pipe.v), "  m/s");
+    write_free(c, " ");
+}
+
+void data_heading(Console& c) {
+    write_free(c, " ");
+    write_free(c, "Datos");
+    write_free(c, "-----");
+}
+
+// Case 1: flow, diameter and length typed; head loss computed.
+void head_loss_from_diameter(Console& c, const PauseMessages& report, WorkingValues& working_values,
+                             PipeValues& pipe) {
+    working_values.tolerance = solver_tolerance;
+    data_heading(c);
+    write_record(c, " Caudal(l/h), diametro(mm) y longitud(m) de la ", "tuberia=");
+    read_free(c, working_values.q, pipe.di, pipe.L);
+    head_loss_of_pipe(working_values, pipe, report);
+    pipe_results_block(c, working_values, pipe);
+}
+
+// Case 2: flow, allowed head loss and length typed; diameter found.
+void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingValues& working_values,
+                             PipeValues& pipe) {
+    working_values.tolerance = solver_tolerance;
+    data_heading(c);
+    write_record(c, " Caudal(l/h), perdida de carga (m) y longitud(m) de la", " tuberia=");
+    read_free(c, working_values.q, pipe.H, pipe.L);
+    diameter_of_pipe(working_values, pipe, report);
+    pipe_results_block(c, working_values, pipe);
+}
+
+}  // namespace
+
+int main() {
+    Console& c = standard_console("tuberias");
+    const PauseMessages report{c, /*interval_line=*/false, "zbrent exceeding maximum iterations"};
+    ProgramValues values;
+    for (;;) {
+        title_and_menu(c);
+        read_free(c, values.choice);
+        if (values.choice == choice_exit) {
+            stop_run(c);
+        } else if (values.choice == choice_diameter) {
+            write_free(c, "Caso 2:");
+            diameter_from_head_loss(c, report, values.working_values, values.diameter_case);
+        } else if (values.choice == choice_head_loss) {
+            write_free(c, "Caso 1:");
+            head_loss_from_diameter(c, report, values.working_values, values.head_loss_case);
+        }
+        // any other choice: nothing, and the title box and menu again
+    }
+}
