@@ -1,7 +1,6 @@
 #include "data_entry.hpp"
 
 #include "connection_menu.hpp"
-
 #include "multi_outlet.hpp"
 #include "numeric.hpp"
 
