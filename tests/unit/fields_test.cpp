@@ -17,6 +17,8 @@ struct FixedCase {
     int w, d;
     const char* shown;
 };
+// Names the case by what it shows, so test names stay readable and stable.
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << '"' << c.shown << '"'; }
 
 class Fixed : public testing::TestWithParam<FixedCase> {};
 
@@ -51,6 +53,7 @@ struct FreeCase {
     float v;
     const char* shown;
 };
+void PrintTo(const FreeCase& c, std::ostream* os) { *os << '"' << c.shown << '"'; }
 
 class FreeReal : public testing::TestWithParam<FreeCase> {};
 

@@ -117,6 +117,8 @@ struct IntegerCase {
     bool ok;
     std::int32_t value;
 };
+// Names the case by what is typed, so test names stay readable and stable.
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
 class IntegerTarget : public testing::TestWithParam<IntegerCase> {};
 
@@ -154,6 +156,7 @@ struct RealCase {
     bool ok;
     std::uint32_t bits;  // the float expected, as its bit pattern
 };
+void PrintTo(const RealCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 
 class RealTarget : public testing::TestWithParam<RealCase> {};
 
