@@ -50,18 +50,32 @@ float inlet_pressure(const regime& k, float ha, float hf, float dz) {
 
 std::string_view regime_label(std::int32_t index) { return labels[index - 1]; }
 
-void end_fed_case1(Console& c, working_values& w, end_fed_case1_values& own, const PauseMessages& messages) {
-    lateral_results& r = own.results;
+namespace {
+
+// What both cases do before they ask: the tolerance, the count and the mean emitter flow.
+void start_end_fed(working_values& w, lateral_results& r) {
     w.tolerance = solver_tolerance;
     r.n = emitter_count(w.L, w.Se);
     r.qa = store(X(w.ql) / X(r.n));
+}
+
+// The hydraulics, the regime and the pressures of the lateral with diameter di.
+void end_fed_results(const working_values& w, float di, lateral_results& r, const PauseMessages& messages) {
+    r.Re = reynolds_number(w.ql, di);
+    const float f = friction_factor(di, friction_x1, friction_x2, w.ql, w.tolerance, messages);
+    pipe_hydraulics(w, di, f, r);
+    finish_end_fed(w, r);
+}
+
+}  // namespace
+
+void end_fed_case1(Console& c, working_values& w, end_fed_case1_values& own, const PauseMessages& messages) {
+    lateral_results& r = own.results;
+    start_end_fed(w, r);
     write_record(c, " Diametro(mm) de la tuberia y pendiente?");
     read_free(c, own.di, w.i);
     connection_loss_for_diameter(w, own.di);
-    r.Re = reynolds_number(w.ql, own.di);
-    const float f = friction_factor(own.di, friction_x1, friction_x2, w.ql, w.tolerance, messages);
-    pipe_hydraulics(w, own.di, f, r);
-    finish_end_fed(w, r);
+    end_fed_results(w, own.di, r, messages);
     write_lateral_results(c, r, lateral_block::given_diameter);
 }
 
@@ -78,18 +92,13 @@ float lateral_loss_residual(float d, working_values& w, const PauseMessages& mes
 
 void end_fed_case2(Console& c, working_values& w, end_fed_case2_values& own, const PauseMessages& messages) {
     lateral_results& r = own.results;
-    w.tolerance = solver_tolerance;
-    r.n = emitter_count(w.L, w.Se);
-    r.qa = store(X(w.ql) / X(r.n));
+    start_end_fed(w, r);
     write_record(c, " Perdida de carga admisible en lateral (m) y pendiente?");
     read_free(c, w.dHl_adm, w.i);
     const auto residual = [&w, &messages](float d) { return lateral_loss_residual(d, w, messages); };
     const float di = zbrent(residual, diameter_x1, diameter_x2, w.tolerance, messages);
     // fe stays as the last trial diameter of the search left it.
-    r.Re = reynolds_number(w.ql, di);
-    const float f = friction_factor(di, friction_x1, friction_x2, w.ql, w.tolerance, messages);
-    pipe_hydraulics(w, di, f, r);
-    finish_end_fed(w, r);
+    end_fed_results(w, di, r, messages);
     write_lateral_results(c, r, lateral_block::found_diameter);
 }
 
