@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make install: the programs and their manual pages under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install sanitize bench fuzz clean
+.PHONY: all build run test install sanitize bench fuzz windows test-windows clean
 
 all: build
 
@@ -49,6 +49,23 @@ fuzz:
 	  fi; \
 	  echo "$$t: $$(sed -n 's/^stat::number_of_executed_units: *//p' $$run/log) executions in $(FUZZ_SECONDS) s"; \
 	done
+
+# The Windows programs, cross-built with MinGW-w64 (build/windows/<program>/<program>.exe),
+# and the whole test suite run with them under wine. The Debian packages
+# they need are installed when missing.
+WINDOWS_BUILD_PACKAGES := g++-mingw-w64-x86-64 googletest
+WINDOWS_TEST_PACKAGES := $(WINDOWS_BUILD_PACKAGES) wine wine64
+
+windows:
+	./.ci/need-packages $(WINDOWS_BUILD_PACKAGES)
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
+test-windows:
+	./.ci/need-packages $(WINDOWS_TEST_PACKAGES)
+	$(MAKE) windows
+	./tests/windows/wine_run.sh
+	ctest --preset windows
 
 clean:
 	rm -rf build

@@ -1,13 +1,11 @@
 #include "arithmetic_fault.hpp"
 
-#include <fenv.h>
-#include <signal.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <cstring>
 
 #include "console.hpp"
 #include "numeric.hpp"
+#include "platform.hpp"
 
 namespace riego {
 namespace {
@@ -16,61 +14,38 @@ namespace {
 // it only through a global.
 Console* screen = nullptr;
 
-void write_text(int fd, const char* s) {
-    std::size_t n = std::strlen(s);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, s, n);
-        if (w <= 0) return;
-        s += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
+void write_text(int fd, const char* s) { write_all(fd, s, std::strlen(s)); }
 
-// Only async-signal-safe calls from here on: write and _exit.
+// Only async-signal-safe calls from here on: write_all and _Exit.
 [[noreturn]] void last_words(const char* what) {
     if (screen != nullptr) {
         const std::string& p = screen->pending;  // not being changed: formatting never traps
-        std::size_t n = p.size();
-        const char* s = p.data();
-        while (n > 0) {
-            const ssize_t w = ::write(screen->output_fd, s, n);
-            if (w <= 0) break;
-            s += w;
-            n -= static_cast<std::size_t>(w);
-        }
+        write_all(screen->output_fd, p.data(), p.size());
         if (screen->line_open) write_text(screen->output_fd, "\n");
         write_text(screen->error_fd, screen->program.c_str());
         write_text(screen->error_fd, ": fallo aritmetico: ");
     }
     write_text(screen != nullptr ? screen->error_fd : 2, what);
     write_text(screen != nullptr ? screen->error_fd : 2, "\n");
-    _exit(2);
+    std::_Exit(2);
 }
 
-void on_fault(int, siginfo_t* info, void*) {
-    const char* what = "excepcion de coma flotante";
-    switch (info->si_code) {
-        case FPE_FLTDIV:
-        case FPE_INTDIV: what = "division por cero"; break;
-        case FPE_FLTINV: what = "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)"; break;
-        case FPE_FLTOVF:
-        case FPE_INTOVF: what = "desbordamiento"; break;
-        default: break;
+[[noreturn]] void on_fault(FaultKind kind) {
+    switch (kind) {
+        case FaultKind::division_by_zero: last_words("division por cero");
+        case FaultKind::invalid_operation:
+            last_words("operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)");
+        case FaultKind::overflow: last_words("desbordamiento");
+        case FaultKind::other: break;
     }
-    last_words(what);
+    last_words("excepcion de coma flotante");
 }
 
 }  // namespace
 
 void trap_arithmetic_faults(Console& console) {
     screen = &console;
-    struct sigaction action {};
-    action.sa_sigaction = on_fault;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGFPE, &action, nullptr);
-    feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    trap_floating_point_faults(on_fault);
 }
 
 void arithmetic_fault(const char* what) { last_words(what); }

@@ -1,34 +1,15 @@
 #include "console.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "arithmetic_fault.hpp"
-
-extern char** environ;
+#include "platform.hpp"
 
 namespace riego {
 namespace {
 
 constexpr std::size_t flush_threshold = 16 * 1024;
 constexpr std::size_t longest_command = 128;
-
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;  // the screen is gone; nothing better to do
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 void out(Console& c, std::string_view s) {
     c.pending += s;
@@ -59,8 +40,7 @@ bool next_keyboard_line(Console& c, std::string& line) {
         c.typed.erase(0, c.typed_pos);
         c.typed_pos = 0;
         char chunk[16 * 1024];
-        const ssize_t n = ::read(c.input_fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        const long n = read_some(c.input_fd, chunk, sizeof chunk);
         if (n <= 0) {
             c.typed_all = true;
         } else {
@@ -77,23 +57,7 @@ bool ends_input(std::string& line) {
 
 void run_command(Console& c, const std::string& command) {
     flush(c);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // A command must never swallow the answers that follow it in a file.
-    if (!::isatty(c.input_fd)) {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    }
-    char shell[] = "sh";
-    char flag[] = "-c";
-    std::string text = command;
-    char* argv[] = {shell, flag, text.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, "/bin/sh", &actions, nullptr, argv, environ) == 0) {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    run_command_line(command, is_terminal(c.input_fd));
 }
 
 }  // namespace
@@ -101,6 +65,7 @@ void run_command(Console& c, const std::string& command) {
 Console& standard_console(std::string_view program) {
     static Console console;  // the one screen and keyboard of the process
     console.program = program;
+    prepare_standard_streams();
     console.pending.reserve(2 * flush_threshold);
     trap_arithmetic_faults(console);
     return console;

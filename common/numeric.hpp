@@ -29,8 +29,27 @@ constexpr ext X(std::int32_t v) noexcept { return static_cast<ext>(v); }
 // Rounds the value of a formula to the stored type.
 inline float store(ext v) noexcept { return static_cast<float>(v); }
 
-inline ext power(ext base, ext exponent) noexcept { return std::pow(base, exponent); }
-inline ext square_root(ext v) noexcept { return std::sqrt(v); }
+// A domain error of a root or a power traps like any other fault. Not every
+// C library raises its exception (MinGW-w64's sqrtl and powl return a quiet
+// NaN and leave the flags alone), so these raise it themselves, the one
+// glibc raises: an invalid operation for the root of a negative number or a
+// negative number to a non-integer power, a division by zero for zero to a
+// negative power.
+namespace domain {
+// 0/0 and 1/0 of run-time values: the x87 raises the exception.
+inline ext invalid(ext finite) noexcept { return (finite - finite) / (finite - finite); }
+inline ext division_by_zero(ext zero) noexcept { return X(1.0f) / zero; }
+}  // namespace domain
+
+inline ext power(ext base, ext exponent) noexcept {
+    if (base < X(0.0f) && exponent != std::trunc(exponent)) return domain::invalid(base);
+    if (base == X(0.0f) && exponent < X(0.0f)) return domain::division_by_zero(base);
+    return std::pow(base, exponent);
+}
+inline ext square_root(ext v) noexcept {
+    if (v < X(0.0f)) return domain::invalid(v);
+    return std::sqrt(v);
+}
 inline ext log_10(ext v) noexcept { return std::log10(v); }
 
 // A real converted to an integer is truncated toward zero; a value outside

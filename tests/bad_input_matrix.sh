@@ -2,7 +2,8 @@
 # The bad-input matrix: every row of bad_input_matrix.txt, with each of its
 # bad answers, must end with exit status 1, one line on standard error that
 # names the program, and standard output exactly as the good transcript had
-# it up to the prompt.
+# it up to the prompt. The programs run under $RIEGO_EMULATOR when it is set
+# (wine for the Windows build, whose programs are <program>.exe).
 set -u
 bin=$1          # the build directory: <bin>/<program>/<program>
 cases=$2        # tests/transcripts
@@ -14,6 +15,7 @@ failures=0 runs=0
 while read -r program case answer shown kinds; do
   case $program in ''|'#'*) continue ;; esac
   exe=$bin/$program/$program
+  [ -x "$exe" ] || exe=$exe.exe
   [ -x "$exe" ] || continue
   base=$cases/$program/$case
   head -n "$shown" "$base.out" >"$work/expected"
@@ -26,7 +28,7 @@ while read -r program case answer shown kinds; do
       e) ;;
       z) printf '1\032\n' >>"$work/in" ;;
     esac
-    "$exe" <"$work/in" >"$work/out" 2>"$work/err"
+    ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$exe" <"$work/in" >"$work/out" 2>"$work/err"
     status=$?
     runs=$((runs + 1))
     what="$program $case answer $answer ($kind)"

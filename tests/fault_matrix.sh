@@ -2,7 +2,9 @@
 # The fault matrix: every arithmetic fault of the suite, each named with the
 # transcript that shows it. Each must end with exit status 2, one line on
 # standard error naming the program and the fault, and standard output
-# exactly as its transcript gives it, up to the fault.
+# exactly as its transcript gives it, up to the fault. The programs run
+# under $RIEGO_EMULATOR when it is set (wine for the Windows build, whose
+# programs are <program>.exe).
 set -u
 bin=$1 cases=$2 table=$3
 work=$(mktemp -d)
@@ -12,12 +14,13 @@ while IFS='|' read -r fault program case; do
   fault=$(echo "$fault" | xargs); program=$(echo "$program" | xargs); case=$(echo "$case" | xargs)
   case $fault in ''|'#'*) continue ;; esac
   exe=$bin/$program/$program
+  [ -x "$exe" ] || exe=$exe.exe
   [ -x "$exe" ] || continue
   base=$cases/$program/$case
   if [ ! -f "$base.in" ] || [ "$(cat "$base.status" 2>/dev/null)" != 2 ]; then
     echo "$fault: $program/$case is not a transcript ending with status 2"; failures=$((failures + 1)); continue
   fi
-  "$exe" <"$base.in" >"$work/out" 2>"$work/err"
+  ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$exe" <"$base.in" >"$work/out" 2>"$work/err"
   status=$?
   runs=$((runs + 1))
   [ "$status" = 2 ] || { echo "$fault ($program/$case): exit status $status"; failures=$((failures + 1)); }

@@ -11,6 +11,8 @@
 # standard error.
 #
 # usage: manual_example.sh PROGRAM PAGE
+# The program runs under $RIEGO_EMULATOR when it is set (wine for the
+# Windows build).
 set -u
 export LC_ALL=C
 program=$1
@@ -48,7 +50,7 @@ while IFS= read -r line; do
 done <"$work/session"
 sed -i -e 's/\\(,c/\xE7/g' -e 's/\\-/-/g' -e 's/\\e/\\/g' -e 's/[[:space:]]*$//' "$work/expected"
 
-"$program" <"$work/typed" >"$work/out" 2>"$work/err"
+${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$program" <"$work/typed" >"$work/out" 2>"$work/err"
 status=$?
 sed -i -e 's/[[:space:]]*$//' "$work/out"
 failed=0

@@ -3,14 +3,16 @@
 # standard output byte for byte with <case>.out and the exit status with
 # <case>.status. A run that fails must leave exactly one line on standard
 # error, naming the program; a case may give that line in <case>.err.
+# The program runs under $RIEGO_EMULATOR when it is set (wine for the
+# Windows build).
 set -u
 program=$1
 case=$2
-name=$(basename "$program")
+name=$(basename "$program" .exe)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$program" <"$case.in" >"$work/out" 2>"$work/err"
+${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$program" <"$case.in" >"$work/out" 2>"$work/err"
 status=$?
 expected_status=$(cat "$case.status")
 failed=0

@@ -2,10 +2,10 @@
 #include "console.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -13,27 +13,40 @@ using namespace riego;
 
 namespace {
 
-// A console whose keyboard is a string and whose screen is a memory file.
+// A console whose keyboard and screen are scratch files (removed when
+// closed), reached by descriptor as the standard streams are.
 struct TestConsole {
     std::string typed;
+    std::FILE* keyboard = std::tmpfile();
+    std::FILE* display = std::tmpfile();
     Console c;
 
     explicit TestConsole(std::string keys = "") : typed(std::move(keys)) {
+        if (keyboard == nullptr || display == nullptr) std::abort();
         c.program = "prueba";
-        c.input_fd = memfd_create("keyboard", 0);
-        if (::write(c.input_fd, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) std::abort();
+        c.input_fd = fileno(keyboard);
+        if (::write(c.input_fd, typed.data(), static_cast<unsigned>(typed.size())) !=
+            static_cast<int>(typed.size())) {
+            std::abort();
+        }
         ::lseek(c.input_fd, 0, SEEK_SET);
-        c.output_fd = memfd_create("screen", 0);
+        c.output_fd = fileno(display);
     }
     ~TestConsole() {
-        ::close(c.input_fd);
-        ::close(c.output_fd);
+        std::fclose(keyboard);
+        std::fclose(display);
     }
     std::string screen() {
         flush(c);
-        const off_t size = ::lseek(c.output_fd, 0, SEEK_END);
+        const auto size = ::lseek(c.output_fd, 0, SEEK_END);
         std::string s(static_cast<std::size_t>(size), '\0');
-        ::pread(c.output_fd, s.data(), s.size(), 0);
+        ::lseek(c.output_fd, 0, SEEK_SET);
+        std::size_t got = 0;
+        while (got < s.size()) {
+            const auto n = ::read(c.output_fd, s.data() + got, static_cast<unsigned>(s.size() - got));
+            if (n <= 0) std::abort();
+            got += static_cast<std::size_t>(n);
+        }
         return s;
     }
 };
@@ -119,6 +132,7 @@ TEST(Pause, ShowsTheTextOnItsOwnLineAndKeepsTheLineState) {
     EXPECT_EQ(t.screen(), "ultimo\nFuera de intervalo\n\nOtra\n\nsiguiente");
 }
 
+#ifndef _WIN32
 TEST(Pause, RunsALineOfTwoOrMoreCharactersWithoutTouchingTheAnswersThatFollow) {
     const std::string file = testing::TempDir() + "pause_command";
     std::remove(file.c_str());
@@ -131,6 +145,19 @@ TEST(Pause, RunsALineOfTwoOrMoreCharactersWithoutTouchingTheAnswersThatFollow) {
     ASSERT_TRUE(made.good()) << "the command did not run";
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), "");
 }
+#else
+// On Windows a pause runs a command only when the keyboard is a console.
+TEST(Pause, RunsNoCommandFromAFileAndGoesOnWithTheAnswersThatFollow) {
+    const std::string file = testing::TempDir() + "pause_command";
+    std::remove(file.c_str());
+    TestConsole t("echo made> " + file + " \t\n7\n");
+    pause_with_message(t.c, "pausa");
+    std::int32_t v = 0;
+    read_free(t.c, v);
+    EXPECT_EQ(v, 7);
+    EXPECT_FALSE(std::ifstream(file).good()) << "a command from a file was run";
+}
+#endif
 
 TEST(Pause, EndOfInputGoesOnAndTheNextReadReportsIt) {
     TestConsole t("\x1A\n3\n");

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under wine: the cross-compiling
+# emulator of the windows preset, and the prefix the test scripts put before
+# a program (RIEGO_EMULATOR).
+#
+# The wine prefix is the build's own (build/windows/wine, or $RIEGO_WINEPREFIX),
+# made once on first use; concurrent first runs wait for the one making it.
+# wine's own diagnostics stay off, so standard error is the program's.
+#
+# usage: wine_run.sh PROGRAM.exe [ARGUMENT...]
+#        wine_run.sh            (only makes the prefix)
+set -u
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+export WINEPREFIX=${RIEGO_WINEPREFIX:-$source_dir/build/windows/wine}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer at prefix creation
+
+if [ ! -f "$WINEPREFIX/.made" ]; then
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.made" ]; then
+      wineboot --init >/dev/null 2>&1 </dev/null && wineserver --wait && touch "$WINEPREFIX/.made" ||
+        { echo "wine_run.sh: could not make the wine prefix $WINEPREFIX" >&2; exit 1; }
+    fi
+  ) 9>"$WINEPREFIX.lock" || exit 1
+fi
+[ $# -gt 0 ] || exit 0
+exec wine "$@"
