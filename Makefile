@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make install: the programs and their manual pages under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install sanitize bench fuzz windows test-windows clean
+.PHONY: all build run test install sanitize bench fuzz windows test-windows pow-check differential dist clean
 
 all: build
 
@@ -19,7 +19,7 @@ test: build
 	ctest --preset default
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)" --strip
 
 sanitize:
 	cmake --preset sanitize >/dev/null
@@ -66,6 +66,40 @@ test-windows:
 	$(MAKE) windows
 	./tests/windows/wine_run.sh
 	ctest --preset windows
+
+# The Linux and the Windows build compared: powl and log10l on the arguments
+# of the suite's formulas (bit patterns), and SCRIPTS random keyboard
+# scripts per program (standard output, exit status, error line).
+SCRIPTS ?= 2000
+checks := build/checks
+
+pow-check: build
+	./.ci/need-packages $(WINDOWS_TEST_PACKAGES)
+	$(MAKE) windows
+	mkdir -p $(checks)
+	./build/default/tests/pow_log10_check write >$(checks)/pow_log10.linux
+	./tests/windows/wine_run.sh build/windows/tests/pow_log10_check.exe write >$(checks)/pow_log10.windows
+	./build/default/tests/pow_log10_check compare $(checks)/pow_log10.linux $(checks)/pow_log10.windows
+
+differential: build
+	./.ci/need-packages $(WINDOWS_TEST_PACKAGES)
+	$(MAKE) windows
+	rm -rf $(checks)/differential
+	python3 tests/tools/differential.py --scripts $(SCRIPTS) --jobs $(JOBS) --keep $(checks)/differential \
+	  build/default build/windows
+
+# The three packages in build/dist/: the Linux archive and Debian package
+# (CPack), the Windows zip. `make test` then checks what each holds.
+DIST_PACKAGES := $(WINDOWS_BUILD_PACKAGES) mandoc zip
+
+dist: build
+	./.ci/need-packages $(DIST_PACKAGES)
+	$(MAKE) windows
+	rm -rf build/dist
+	cd build/default && cpack -B $(CURDIR)/build/dist >/dev/null
+	rm -rf build/dist/_CPack_Packages
+	cmake --build --preset windows --target windows_zip
+	@ls -l build/dist
 
 clean:
 	rm -rf build

@@ -12,7 +12,7 @@
 set -u
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 export WINEPREFIX=${RIEGO_WINEPREFIX:-$source_dir/build/windows/wine}
-export WINEDEBUG=-all
+export WINEDEBUG=${RIEGO_WINEDEBUG:--all}  # RIEGO_WINEDEBUG=err+all to see why wine fails
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer at prefix creation
 
 if [ ! -f "$WINEPREFIX/.made" ]; then

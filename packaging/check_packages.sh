@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Checks the packages that `make dist` wrote, against the sources:
+# - the Linux archive holds bin/<program> and share/man/man1/<program>.1 for
+#   each program and nothing else; each program is stripped and, unpacked,
+#   starts and ends with status 1 and the end-of-input line on empty input;
+#   each page is the one in man/;
+# - the Debian package is riego-localizado at the version, amd64, with no
+#   dependency, and holds /usr/bin/<program> and /usr/share/man/man1/<program>.1
+#   and nothing else, the same files as the archive;
+# - the Windows zip holds <program>.exe, <program>.html and README.md and
+#   nothing else; each .exe is a 64-bit Windows program that imports only
+#   system DLLs, each HTML page is its manual page (title and sections), the
+#   README is the source's.
+# Exit status 77 (skipped) when none of the three packages of this version
+# has been made.
+#
+# usage: check_packages.sh DIST_DIR VERSION SOURCE_DIR PROGRAM...
+set -u
+export LC_ALL=C
+dist=$1 version=$2 source=$3
+shift 3
+name=riego-localizado
+tgz=$dist/$name-$version-linux-x86_64.tar.gz
+deb=$dist/${name}_${version}_amd64.deb
+zip=$dist/$name-$version-windows-x86_64.zip
+if [ ! -e "$tgz" ] && [ ! -e "$deb" ] && [ ! -e "$zip" ]; then
+  echo "no packages of version $version in $dist (make dist makes them)"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# The list of what a package must hold, sorted, one path a line.
+expect() {
+  local format=$1
+  for program in "$@"; do
+    [ "$program" = "$format" ] && continue
+    case $format in
+      unix) printf 'bin/%s\nshare/man/man1/%s.1\n' "$program" "$program" ;;
+      windows) printf '%s.exe\n%s.html\n' "$program" "$program" ;;
+    esac
+  done
+  [ "$format" = windows ] && echo README.md
+}
+
+check_unix_tree() {  # ROOT WHAT: the programs and pages under ROOT
+  local root=$1 what=$2
+  for program in "${programs[@]}"; do
+    local exe=$root/bin/$program
+    [ -x "$exe" ] || { fail "$what: bin/$program is not an executable"; continue; }
+    if readelf -S "$exe" 2>/dev/null | grep -q '\.symtab'; then fail "$what: bin/$program is not stripped"; fi
+    "$exe" </dev/null >/dev/null 2>"$work/err"
+    local status=$?
+    [ "$status" = 1 ] || fail "$what: $program ended with status $status on empty input, expected 1"
+    [ "$(cat "$work/err")" = "$program: fin de la entrada de datos" ] ||
+      fail "$what: $program wrote on empty input: $(cat "$work/err")"
+    cmp -s "$source/man/$program.1" "$root/share/man/man1/$program.1" ||
+      fail "$what: share/man/man1/$program.1 is not man/$program.1"
+  done
+}
+
+programs=("$@")
+
+# The Linux archive.
+if [ ! -f "$tgz" ]; then
+  fail "$tgz is missing"
+else
+  tar -tzf "$tgz" | grep -v '/$' | sed 's|^\./||' | sort >"$work/tgz.list"
+  expect unix "${programs[@]}" | sort >"$work/unix.expected"
+  diff "$work/unix.expected" "$work/tgz.list" >"$work/diff" || { fail "the archive's files (expected, then held):"; cat "$work/diff"; }
+  mkdir -p "$work/tgz"
+  tar -xzf "$tgz" -C "$work/tgz"
+  check_unix_tree "$work/tgz" "archive"
+fi
+
+# The Debian package.
+if [ ! -f "$deb" ]; then
+  fail "$deb is missing"
+elif ! command -v dpkg-deb >/dev/null; then
+  echo "dpkg-deb not found: the Debian package was not checked"
+else
+  [ "$(dpkg-deb -f "$deb" Package)" = "$name" ] || fail "Debian package: Package is $(dpkg-deb -f "$deb" Package)"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Debian package: Version is $(dpkg-deb -f "$deb" Version)"
+  [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "Debian package: Architecture is $(dpkg-deb -f "$deb" Architecture)"
+  [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "Debian package: depends on $(dpkg-deb -f "$deb" Depends)"
+  dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' | sed 's|^\./usr/||' | sort >"$work/deb.list"
+  expect unix "${programs[@]}" | sort >"$work/unix.expected"
+  diff "$work/unix.expected" "$work/deb.list" >"$work/diff" ||
+    { fail "the Debian package's files under /usr (expected, then held):"; cat "$work/diff"; }
+  mkdir -p "$work/deb"
+  dpkg-deb -x "$deb" "$work/deb"
+  check_unix_tree "$work/deb/usr" "Debian package"
+  if [ -d "$work/tgz" ]; then
+    for program in "${programs[@]}"; do
+      cmp -s "$work/deb/usr/bin/$program" "$work/tgz/bin/$program" || fail "$program differs between the archive and the Debian package"
+    done
+  fi
+fi
+
+# The Windows zip.
+if [ ! -f "$zip" ]; then
+  fail "$zip is missing"
+else
+  unzip -Z1 "$zip" | sort >"$work/zip.list"
+  expect windows "${programs[@]}" | sort >"$work/windows.expected"
+  diff "$work/windows.expected" "$work/zip.list" >"$work/diff" || { fail "the zip's files (expected, then held):"; cat "$work/diff"; }
+  mkdir -p "$work/zip"
+  unzip -q "$zip" -d "$work/zip"
+  cmp -s "$source/README.md" "$work/zip/README.md" || fail "the zip's README.md is not the source's"
+  objdump=$(command -v x86_64-w64-mingw32-objdump || true)
+  for program in "${programs[@]}"; do
+    exe=$work/zip/$program.exe
+    [ -f "$exe" ] || continue
+    [ "$(head -c 2 "$exe")" = MZ ] || fail "$program.exe is not a Windows program"
+    if [ -n "$objdump" ]; then
+      "$objdump" -f "$exe" | grep -q 'file format pei-x86-64' || fail "$program.exe is not a 64-bit Windows program"
+      dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u | tr '\n' ' ')
+      [ "$dlls" = "KERNEL32.DLL MSVCRT.DLL " ] || fail "$program.exe imports $dlls(only KERNEL32.DLL and MSVCRT.DLL expected)"
+      "$objdump" -h "$exe" | grep -q '\.debug_' && fail "$program.exe is not stripped"
+    else
+      echo "x86_64-w64-mingw32-objdump not found: the imports of $program.exe were not checked"
+    fi
+    page=$work/zip/$program.html
+    [ -f "$page" ] || continue
+    upper=$(printf '%s' "$program" | tr '[:lower:]' '[:upper:]')
+    grep -q "<title>$upper(1)</title>" "$page" || fail "$program.html has not the title $upper(1)"
+    # Every section of the man source is a heading of the page.
+    while IFS= read -r section; do
+      grep -qF "<h1 class=\"Sh\" id=\"${section// /_}\">" "$page" || fail "$program.html has no section $section"
+    done < <(sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$source/man/$program.1")
+  done
+fi
+
+[ "$failed" = 0 ] && echo "the packages of version $version hold what they should"
+exit $failed

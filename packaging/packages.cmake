@@ -1,0 +1,47 @@
+# The packages of the suite, all named riego-localizado-<version>-...:
+#   Linux:   an archive laid out for /usr/local and a Debian package
+#            (/usr/bin, /usr/share/man/man1), both by CPack from the install
+#            rules, the programs stripped;
+#   Windows: a zip of the four .exe, the README and the manuals in HTML
+#            (target windows_zip of the windows build).
+# make dist puts them in build/dist/.
+set(RIEGO_DIST_NAME riego-localizado)
+
+if(WIN32)
+  find_program(RIEGO_STRIP NAMES ${CMAKE_STRIP} x86_64-w64-mingw32-strip)
+  set(zip ${PROJECT_SOURCE_DIR}/build/dist/${RIEGO_DIST_NAME}-${PROJECT_VERSION}-windows-x86_64.zip)
+  set(exe_files)
+  foreach(program IN LISTS RIEGO_PROGRAMS)
+    list(APPEND exe_files $<TARGET_FILE:${program}>)
+  endforeach()
+  add_custom_target(windows_zip
+    COMMAND ${PROJECT_SOURCE_DIR}/packaging/windows_zip.sh ${zip} ${RIEGO_STRIP}
+            ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/man ${exe_files}
+    DEPENDS ${RIEGO_PROGRAMS}
+    COMMENT "Windows zip ${zip}"
+    VERBATIM)
+  return()
+endif()
+
+set(CPACK_PACKAGE_NAME ${RIEGO_DIST_NAME})
+set(CPACK_PACKAGE_VENDOR "Equipo de riego localizado")
+set(CPACK_PACKAGE_CONTACT "Equipo de riego localizado <riego@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Hydraulic design of drip irrigation at the console")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Four console programs for the designer of drip irrigation: laterales (laterals fed from one end or from an intermediate point), tuberias (head loss and diameter of a pipe), tolerancias (flow and pressure tolerances from the design uniformity) and coeficientes (Christiansen coefficient and emitter-connection losses). Screens in Spanish.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR TGZ DEB)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)
+
+# The archive (named in cpack_generators.cmake): bin/ and share/man/man1/ at
+# its top, to unpack in /usr/local.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+
+# The Debian package. The programs are static: no library to depend on.
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+
+include(CPack)
