@@ -133,5 +133,9 @@ else
   done
 fi
 
-[ "$failed" = 0 ] && echo "the packages of version $version hold what they should"
+if [ "$failed" = 0 ]; then
+  echo "the packages of version $version hold what they should"
+else
+  echo "(packages made before the last change of the sources? make dist makes them again)"
+fi
 exit $failed

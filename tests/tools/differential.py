@@ -92,11 +92,10 @@ class Script:
             self.lines.append("")  # an empty line supplies nothing
 
     def choice(self, choices, junk=0.03):
+        """A menu answer, now and then junk; returns the line."""
         r = self.rng
-        if r.random() < junk:
-            self.lines.append(self.junk())
-        else:
-            self.lines.append(str(r.choice(choices)))
+        self.lines.append(self.junk() if r.random() < junk else str(r.choice(choices)))
+        return self.lines[-1]
 
     def text(self):
         lines = self.lines
@@ -109,8 +108,7 @@ class Script:
 
 
 def connection(s, with_diameter):
-    s.choice([1, 1, 2, 2, 3, 4])
-    kind = s.lines[-1]
+    kind = s.choice([1, 1, 2, 2, 3, 4])
     if kind == "1":
         s.choice([1, 2, 3, 3, 0, 5])
         if with_diameter:
@@ -135,13 +133,11 @@ def slope(s):
 
 def laterales(s):
     for _ in range(s.rng.randint(1, 4)):
-        s.choice([1, 1, 2, 2, 3, 5])
-        top = s.lines[-1]
+        top = s.choice([1, 1, 2, 2, 3, 5])
         if top == "3":
             return
         if top == "1":
-            s.choice([1, 2, 2, 3, 0])
-            sub = s.lines[-1]
+            sub = s.choice([1, 2, 2, 3, 0])
             if sub == "3":
                 return
             lateral_data(s)
@@ -160,8 +156,7 @@ def laterales(s):
 
 def tuberias(s):
     for _ in range(s.rng.randint(1, 5)):
-        s.choice([1, 1, 2, 2, 3, 7])
-        top = s.lines[-1]
+        top = s.choice([1, 1, 2, 2, 3, 7])
         if top == "3":
             return
         if top == "1":

@@ -132,15 +132,20 @@ TEST(Pause, ShowsTheTextOnItsOwnLineAndKeepsTheLineState) {
     EXPECT_EQ(t.screen(), "ultimo\nFuera de intervalo\n\nOtra\n\nsiguiente");
 }
 
+// Shows a pause, answered with `line`, then reads the answer that follows it.
+std::int32_t answer_after_pause(const std::string& line) {
+    TestConsole t(line + "\n7\n");
+    pause_with_message(t.c, "pausa");
+    std::int32_t v = 0;
+    read_free(t.c, v);
+    return v;
+}
+
 #ifndef _WIN32
 TEST(Pause, RunsALineOfTwoOrMoreCharactersWithoutTouchingTheAnswersThatFollow) {
     const std::string file = testing::TempDir() + "pause_command";
     std::remove(file.c_str());
-    TestConsole t("cat > " + file + " \t\n7\n");
-    pause_with_message(t.c, "pausa");
-    std::int32_t v = 0;
-    read_free(t.c, v);
-    EXPECT_EQ(v, 7) << "the command read the program's input";
+    EXPECT_EQ(answer_after_pause("cat > " + file + " \t"), 7) << "the command read the program's input";
     std::ifstream made(file);
     ASSERT_TRUE(made.good()) << "the command did not run";
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), "");
@@ -150,11 +155,7 @@ TEST(Pause, RunsALineOfTwoOrMoreCharactersWithoutTouchingTheAnswersThatFollow) {
 TEST(Pause, RunsNoCommandFromAFileAndGoesOnWithTheAnswersThatFollow) {
     const std::string file = testing::TempDir() + "pause_command";
     std::remove(file.c_str());
-    TestConsole t("echo made> " + file + " \t\n7\n");
-    pause_with_message(t.c, "pausa");
-    std::int32_t v = 0;
-    read_free(t.c, v);
-    EXPECT_EQ(v, 7);
+    EXPECT_EQ(answer_after_pause("echo made> " + file + " \t"), 7);
     EXPECT_FALSE(std::ifstream(file).good()) << "a command from a file was run";
 }
 #endif

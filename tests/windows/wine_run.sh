@@ -20,10 +20,14 @@ if [ ! -f "$WINEPREFIX/.made" ]; then
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.made" ]; then
-      wineboot --init >/dev/null 2>&1 </dev/null && wineserver --wait && touch "$WINEPREFIX/.made" ||
+      setarch "$(uname -m)" --addr-no-randomize wineboot --init >/dev/null 2>&1 </dev/null && wineserver --wait && touch "$WINEPREFIX/.made" ||
         { echo "wine_run.sh: could not make the wine prefix $WINEPREFIX" >&2; exit 1; }
     fi
   ) 9>"$WINEPREFIX.lock" || exit 1
 fi
 [ $# -gt 0 ] || exit 0
-exec wine "$@"
+# Without address-space randomisation: now and then (about once in 8 000
+# starts here) the kernel puts something where wine must map the shared
+# user data, and wine fails to start ("failed to map the shared user data:
+# c0000018", status 1, no output).
+exec setarch "$(uname -m)" --addr-no-randomize wine "$@"
