@@ -13,28 +13,43 @@ using namespace riego;
 
 namespace {
 
-// A console whose keyboard and screen are scratch files (removed when
-// closed), reached by descriptor as the standard streams are.
+// A scratch file, opened for reading and writing and removed at the end.
+// Named by the process and a count: tests run in parallel processes.
+struct ScratchFile {
+    std::string name;
+    std::FILE* file;
+
+    ScratchFile() : name(unique_name()), file(std::fopen(name.c_str(), "w+b")) {
+        if (file == nullptr) std::abort();
+    }
+    ~ScratchFile() {
+        std::fclose(file);
+        std::remove(name.c_str());
+    }
+    int fd() const { return fileno(file); }
+
+    static std::string unique_name() {
+        static int count = 0;
+        return testing::TempDir() + "console_test_" + std::to_string(getpid()) + "_" + std::to_string(++count);
+    }
+};
+
+// A console whose keyboard and screen are scratch files, reached by
+// descriptor as the standard streams are.
 struct TestConsole {
     std::string typed;
-    std::FILE* keyboard = std::tmpfile();
-    std::FILE* display = std::tmpfile();
+    ScratchFile keyboard, display;
     Console c;
 
     explicit TestConsole(std::string keys = "") : typed(std::move(keys)) {
-        if (keyboard == nullptr || display == nullptr) std::abort();
         c.program = "prueba";
-        c.input_fd = fileno(keyboard);
+        c.input_fd = keyboard.fd();
         if (::write(c.input_fd, typed.data(), static_cast<unsigned>(typed.size())) !=
             static_cast<int>(typed.size())) {
             std::abort();
         }
         ::lseek(c.input_fd, 0, SEEK_SET);
-        c.output_fd = fileno(display);
-    }
-    ~TestConsole() {
-        std::fclose(keyboard);
-        std::fclose(display);
+        c.output_fd = display.fd();
     }
     std::string screen() {
         flush(c);
