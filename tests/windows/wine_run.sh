@@ -25,6 +25,11 @@ if [ ! -f "$WINEPREFIX/.made" ]; then
     fi
   ) 9>"$WINEPREFIX.lock" || exit 1
 fi
+# One wine server for a whole run of tests: by default it ends as soon as
+# its last program does, and a program started while it is ending fails
+# ("wine client error:0: recvmsg: Connection reset by peer"). This one stays
+# 60 s after the last program; when one is running already, nothing happens.
+wineserver --persistent=60 2>/dev/null
 [ $# -gt 0 ] || exit 0
 # Without address-space randomisation: now and then (about once in 8 000
 # starts here) the kernel puts something where wine must map the shared
