@@ -21,7 +21,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 screen() { t capture-pane -p -t "$1" -S - -E -; }
 wait_for() {  # SESSION TEXT
-  for _ in $(seq 200); do screen "$1" | grep -qF -- "$2" && return 0; sleep 0.05; done
+  for _ in $(seq 600); do screen "$1" | grep -qF -- "$2" && return 0; sleep 0.05; done  # up to 30 s: wine may start slowly
   fail "$1: the screen never showed: $2"; screen "$1" | tail -15; return 1
 }
 type_line() { t send-keys -t "$1" -l -- "$2"; t send-keys -t "$1" Enter; }
