@@ -15,6 +15,8 @@ namespace {
 // The inlet of an end-fed lateral needs the mean emitter head plus 0.733 of
 // the friction loss (plus half the height difference on a slope).
 constexpr float inlet_share = 0.733f;
+// m + 1 for the flow exponent m = 1.75 of the head-loss law.
+constexpr float m_plus_1 = 2.75f;
 // The diameter search, mm.
 constexpr float diameter_x1 = 1.0f, diameter_x2 = 125.0f;
 
@@ -23,7 +25,7 @@ constexpr std::string_view labels[] = {"caso1   ", "caso2   ", "caso3.1 ", "caso
 // Data rows, the regime, the pressures, and what the block shows of w.
 void finish_end_fed(const working_values& w, lateral_results& r) {
     const float dz = store(X(w.i) * X(w.L));
-    const regime k = pressure_regime(w.i, r.J_star, r.hf, dz);
+    const regime k = pressure_regime(w.i, r.hf, dz);
     r.dHl = k.dHl;
     r.hm = inlet_pressure(k, w.ha, r.hf, dz);
     r.hn = store(X(r.hm) - X(r.dHl));
@@ -33,12 +35,19 @@ void finish_end_fed(const working_values& w, lateral_results& r) {
 
 }  // namespace
 
-regime pressure_regime(float i, float J_star, float hf, float dz) {
+regime pressure_regime(float i, float hf, float dz) {
     if (i == 0.0f) return {1, hf};
     if (i > 0.0f) return {2, store(X(hf) + X(dz))};
-    if (std::fabs(i) < J_star) {
-        const float r = store(X(dz) / X(hf));  // between -1 and 0
-        return {3, store(X(hf) * (X(1.0f) + X(r) + X(0.357f) * power(-X(r), X(1.57f))))};
+    // Falling: r = dz/hf < 0, evaluated within the formula and never stored.
+    // The pressure profile of a lateral whose flow falls along it with the
+    // exponent m keeps its minimum inside while the fall is under (m + 1) hf;
+    // beyond that, or where the fitted loss is no longer positive, the inlet is
+    // the minimum. Written as dz > -(m + 1) hf, which needs no division when hf
+    // is zero.
+    if (X(dz) > -X(m_plus_1) * X(hf)) {
+        const ext r = X(dz) / X(hf);
+        const float loss = store(X(hf) * (X(1.0f) + r + X(0.357f) * power(-r, X(1.57f))));
+        if (loss > 0.0f) return {3, loss};
     }
     return {4, 0.0f};
 }
@@ -87,7 +96,7 @@ float lateral_loss_residual(float d, working_values& w, const PauseMessages& mes
     const float J_star = total_unit_loss(w, J);
     const float hf = store(X(J_star) * X(w.L));
     const float dz = store(X(w.i) * X(w.L));
-    return store(X(w.dHl_adm) - X(pressure_regime(w.i, J_star, hf, dz).dHl));
+    return store(X(w.dHl_adm) - X(pressure_regime(w.i, hf, dz).dHl));
 }
 
 void end_fed_case2(Console& c, working_values& w, end_fed_case2_values& own, const PauseMessages& messages) {

@@ -16,17 +16,21 @@ namespace riego {
 // The four pressure regimes of a lateral by its slope i (dz = i L, r = dz/hf):
 //   caso1    flat: the loss is the friction loss;
 //   caso2    rising: the ground adds dz to the friction loss;
-//   caso3.1  falling less steeply than the friction gradient J*: part of the
-//            friction loss is made good by the fall, and the minimum
-//            pressure lies inside the lateral (-1 < r < 0);
-//   caso3.2  falling at least as steeply as J*: the inlet is the point of
-//            minimum pressure, and the loss counted is zero.
+//   caso3.1  falling by less than (m + 1) hf = 2.75 hf: part of the friction
+//            loss is made good by the fall, and the minimum pressure lies
+//            inside the lateral (-2.75 < r < 0, with a positive fitted loss);
+//   caso3.2  falling further: the inlet is the point of minimum pressure,
+//            and the loss counted is zero.
+// The bound is set by the friction gradient at the inlet, (m + 1) times the
+// mean one, not by the mean gradient J*: the fitted loss
+// hf (1 + r + 0.357 (-r)^1.57) is the inlet-minus-minimum head of the profile,
+// with 0.357 = m (m + 1)^(-(m + 1)/m) rounded, and is still 0.357 hf at r = -1.
 struct regime {
     std::int32_t index;  // 1 to 4
     float dHl;           // difference between the inlet and the minimum pressure head, m
 };
 
-regime pressure_regime(float i, float J_star, float hf, float dz);
+regime pressure_regime(float i, float hf, float dz);
 // Pressure head needed at the inlet: ha + 0.733 hf, plus half the rise when i != 0.
 float inlet_pressure(const regime& r, float ha, float hf, float dz);
 // "caso1", "caso2", "caso3.1", "caso3.2", each padded to 8 characters.

@@ -21,14 +21,25 @@ struct feed_point {
     float y, k1, k2;
 };
 
-feed_point locate_feed_point(float r, const PauseMessages& messages) {
-    const float y = root_in_interval_fixed(feed_point_residual, feed_x1, feed_x2, r, UnitDomain{}, messages);
+// Equal to 0.75 (y^3.75 + (1 - y)^3.75), kept in its own form.
+float inlet_coefficient(float y) {
     const ext Y = X(y), rest = X(1.0f) - X(y);
-    const float k1 = store(power(Y, X(2.75f)) - X(r) * Y + X(0.36f) * power(std::fabs(X(r)), X(1.57f)));
-    // Equal to 0.75 (y^3.75 + (1 - y)^3.75), kept in its own form.
-    const float k2 = store(power(Y, X(2.75f)) - rest * (power(Y, X(2.75f)) - power(rest, X(2.75f))) -
-                           X(0.25f) * (power(Y, X(3.75f)) + power(rest, X(3.75f))));
-    return {y, k1, k2};
+    return store(power(Y, X(2.75f)) - rest * (power(Y, X(2.75f)) - power(rest, X(2.75f))) -
+                 X(0.25f) * (power(Y, X(3.75f)) + power(rest, X(3.75f))));
+}
+
+feed_point locate_feed_point(float r, const PauseMessages& messages) {
+    // The fitted equation of the feeding point holds while u = 0.37 r < 1,
+    // where its root reaches the upper end. On a steeper rise the fall from
+    // the top makes good all the friction loss: any point below the top adds
+    // a rising branch whose end loses pressure, so the lateral is fed from its
+    // upper end, with no search and no loss below the inlet.
+    const float u = store(X(0.37f) * X(r));
+    if (u >= 1.0f) return {1.0f, 0.0f, inlet_coefficient(1.0f)};
+
+    const float y = root_in_interval_fixed(feed_point_residual, feed_x1, feed_x2, r, UnitDomain{}, messages);
+    const float k1 = store(power(X(y), X(2.75f)) - X(r) * X(y) + X(0.36f) * power(std::fabs(X(r)), X(1.57f)));
+    return {y, k1, inlet_coefficient(y)};
 }
 
 }  // namespace

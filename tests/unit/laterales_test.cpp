@@ -58,19 +58,36 @@ TEST(FeedPoint, WithNoRootInTheLateralTheSearchEndsAtAnEnd) {
     EXPECT_NEAR(y, 0.0f, 2e-5f);
 }
 
-TEST(PressureRegime, ByTheSlopeAndTheFrictionGradient) {
+TEST(PressureRegime, ByTheSlopeAndTheFallOverTheFrictionLoss) {
     const float J_star = 0.03061f, hf = 3.061f;
     struct Case {
         float i;
         int index;
     };
+    // r = 100 i / hf: the minimum stays inside while r > -2.75 and the fitted
+    // loss 1 + r + 0.357 (-r)^1.57 is positive (it is not from r = -2.61 to -2.93).
     for (const Case c : {Case{0.0f, 1}, Case{-0.0f, 1}, Case{1e-30f, 2}, Case{-1e-30f, 3}, Case{-0.03f, 3},
-                         Case{-J_star, 4}, Case{-0.05f, 4}}) {
-        const regime k = pressure_regime(c.i, J_star, hf, c.i * 100.0f);
+                         Case{-J_star, 3}, Case{-0.05f, 3}, Case{-0.079f, 3}, Case{-0.0815f, 4},
+                         Case{-0.1f, 4}, Case{-1.0f, 4}}) {
+        const regime k = pressure_regime(c.i, hf, c.i * 100.0f);
         EXPECT_EQ(k.index, c.index) << c.i;
+        EXPECT_EQ(k.index == 4, k.dHl == 0.0f) << c.i;
     }
-    // Falling exactly as fast as the friction gradient: the inlet is the minimum.
-    EXPECT_EQ(pressure_regime(-J_star, J_star, hf, -J_star * 100.0f).dHl, 0.0f);
+    // Falling as fast as the friction gradient, r = -1: still 0.357 hf below the inlet.
+    EXPECT_DIGITS(pressure_regime(-J_star, hf, -J_star * 100.0f).dHl, "1.0928");
+    // Past -2.75 hf the fitted loss would be positive again (0.0235 hf at r = -3.27).
+    EXPECT_EQ(pressure_regime(-0.1f, hf, -10.0f).dHl, 0.0f);
+    // No friction loss at all: the inlet is the minimum, with no division by zero.
+    EXPECT_EQ(pressure_regime(-0.01f, 0.0f, -1.0f).index, 4);
+}
+
+TEST(PressureRegime, TheFallingLossHasNoJumpWhereTheSlopeMeetsTheFrictionGradient) {
+    // Around r = -1, where the loss once dropped from 0.357 hf to zero.
+    const float hf = 3.061f;
+    const float before = pressure_regime(-0.0306f, hf, -3.0606f).dHl;
+    const float after = pressure_regime(-0.0307f, hf, -3.0706f).dHl;
+    EXPECT_GT(before, 1.0f);
+    EXPECT_LT(std::fabs(before - after), 0.01f);
 }
 
 TEST(PressureRegime, LabelsShowSevenOfTheirEightCharacters) {
