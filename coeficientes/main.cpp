@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "command_line.hpp"
 #include "connection_menu.hpp"
 #include "console.hpp"
 #include "multi_outlet.hpp"
@@ -71,7 +72,11 @@ void results(Console& c, Values& v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    handle_command_line(argc, argv, {"coeficientes",
+                                     "Calcula el numero de emisores y el coeficiente de Christiansen de un\n"
+                                     "lateral, la longitud equivalente de las conexiones de los emisores y el\n"
+                                     "coeficiente de otras perdidas.\n"});
     Console& c = standard_console("coeficientes");
     Values v;
     christiansen_section(c, v);

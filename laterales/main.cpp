@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.hpp"
 #include "console.hpp"
 #include "credits.hpp"
 #include "data_entry.hpp"
@@ -84,7 +85,14 @@ void intermediate_feed(Console& c, lateral_program& p, const PauseMessages& mess
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    handle_command_line(argc, argv, {"laterales",
+                                     "Calcula laterales de riego localizado con emisores a intervalos iguales:\n"
+                                     "para un lateral alimentado por un extremo, la perdida de carga, las\n"
+                                     "presiones a la entrada y minima y el regimen de presion para un diametro\n"
+                                     "dado, o el diametro cuya perdida total es la admisible; para un lateral\n"
+                                     "alimentado por un punto intermedio, donde esta ese punto y la perdida y las\n"
+                                     "presiones para un diametro dado.\n"});
     Console& c = standard_console("laterales");
     const PauseMessages messages{c, true, "Subrutina de Brent: numero maximo de iteraciones alcanzado"};
     lateral_program p;  // the program's values, for its whole life

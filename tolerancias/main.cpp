@@ -3,6 +3,7 @@
 // design uniformity, the emitters' manufacturing variation and the emitter
 // law. One pass: questions, the data repeated, the results, stop.
 
+#include "command_line.hpp"
 #include "console.hpp"
 #include "tolerances.hpp"
 
@@ -53,7 +54,12 @@ void results_block(Console& c, const Tolerances& t) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    handle_command_line(argc, argv, {"tolerancias",
+                                     "Calcula, a partir del coeficiente de uniformidad de la subunidad, del\n"
+                                     "coeficiente de variacion de fabricacion y de la ecuacion del emisor, el\n"
+                                     "caudal minimo del emisor, las presiones media y minima y la variacion de\n"
+                                     "presion admisible en la subunidad y en sus laterales.\n"});
     Console& c = standard_console("tolerancias");
     ToleranceData d;
     questions(c, d);

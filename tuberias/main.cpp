@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "command_line.hpp"
 #include "console.hpp"
 #include "credits.hpp"
 #include "pipe.hpp"
@@ -99,7 +100,11 @@ void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingVal
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    handle_command_line(argc, argv, {"tuberias",
+                                     "Calcula la perdida de carga por rozamiento de una tuberia (Darcy-Weisbach\n"
+                                     "con el factor de friccion de Colebrook-White) para un caudal, un diametro y\n"
+                                     "una longitud dados, o el diametro para una perdida de carga dada.\n"});
     Console& c = standard_console("tuberias");
     const PauseMessages report{c, /*interval_line=*/false, "zbrent exceeding maximum iterations"};
     ProgramValues values;
