@@ -25,7 +25,7 @@ test: build
 	ctest --preset default
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)" --strip
 
 sanitize:
 	cmake --preset sanitize >/dev/null
