@@ -2,7 +2,7 @@
 
 #include "numeric.hpp"
 
-namespace riego {
+namespace riego::tolerancias {
 namespace {
 
 // Emitter variation factor of the uniformity formula: the flow of the least
@@ -31,4 +31,4 @@ Tolerances compute_tolerances(const ToleranceData& d) {
     return t;
 }
 
-}  // namespace riego
+}  // namespace riego::tolerancias

@@ -9,6 +9,7 @@
 #include "solver_report.hpp"
 
 using namespace riego;
+using namespace riego::tuberias;
 
 namespace {
 
