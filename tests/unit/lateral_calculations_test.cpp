@@ -50,6 +50,18 @@ WorkingValues working_values(const LateralData& d, float i, float dHl_adm = 0.0f
     return w;
 }
 
+// The rows every calculation ends with, as they are expected.
+struct Pressures {
+    const char *hf, *dHl, *hm, *hn;
+};
+
+void expect_pressures(const LateralResults& r, const Pressures& expected) {
+    EXPECT_DIGITS(r.hf, expected.hf);
+    EXPECT_DIGITS(r.dHl, expected.dHl);
+    EXPECT_DIGITS(r.hm, expected.hm);
+    EXPECT_DIGITS(r.hn, expected.hn);
+}
+
 TEST(Emitters, EndFedCountsTruncateTheQuotient) {
     const Emitters e = end_fed_emitters(working_values({.Se = 0.5f}, 0.0f));
     EXPECT_EQ(e.n, 200);
@@ -71,23 +83,25 @@ struct EndFedCase {
     const char* what;
     LateralData data;
     float i;
-    const char *fe, *J_star, *hf, *dHl, *hm, *hn;
+    const char *fe, *J_star;
+    Pressures pressures;
     std::string_view label;
 };
 
 const EndFedCase end_fed_cases[] = {
-    {"flat", {}, 0.0f, "0.23", "0.03061021", "3.061021", "3.061021", "12.24373", "9.182707", "caso1   "},
-    {"rising", {}, 0.01f, "0.23", "0.03061021", "3.061021", "4.061021", "12.74373", "8.682707", "caso2   "},
-    {"falling gently", {}, -0.005f, "0.23", "0.03061021", "3.061021", "2.62457", "11.99373", "9.369159",
+    // what, data, i, fe, J*, {hf, dHl, hm, hn}, label
+    {"flat", {}, 0.0f, "0.23", "0.03061021", {"3.061021", "3.061021", "12.24373", "9.182707"}, "caso1   "},
+    {"rising", {}, 0.01f, "0.23", "0.03061021", {"3.061021", "4.061021", "12.74373", "8.682707"}, "caso2   "},
+    {"falling gently", {}, -0.005f, "0.23", "0.03061021", {"3.061021", "2.62457", "11.99373", "9.369159"},
      "caso3.1 "},
-    {"falling faster than J*, the minimum still inside", {}, -0.05f, "0.23", "0.03061021", "3.061021",
-     "0.4220828", "9.743729", "9.321646", "caso3.1 "},
-    {"falling beyond 2.75 hf", {}, -0.1f, "0.23", "0.03061021", "3.061021", "0", "7.243729", "7.243729",
+    {"falling faster than J*, the minimum still inside", {}, -0.05f, "0.23", "0.03061021",
+     {"3.061021", "0.4220828", "9.743729", "9.321646"}, "caso3.1 "},
+    {"falling beyond 2.75 hf", {}, -0.1f, "0.23", "0.03061021", {"3.061021", "0", "7.243729", "7.243729"},
      "caso3.2 "},
     {"on-line, standard size: fe follows the diameter", {.type = on_line, .size = 2}, 0.0f, "0.1435403",
-     "0.02845854", "2.845855", "2.845855", "12.08601", "9.240156", "caso1   "},
+     "0.02845854", {"2.845855", "2.845855", "12.08601", "9.240156"}, "caso1   "},
     {"microtube: the typed fe", {.type = microtube, .typed_fe = 0.5f}, 0.0f, "0.5", "0.03732953",
-     "3.732953", "3.732953", "12.73625", "9.003302", "caso1   "},
+     {"3.732953", "3.732953", "12.73625", "9.003302"}, "caso1   "},
 };
 
 TEST(EndFedPressures, WorkedExample) {
@@ -106,10 +120,7 @@ TEST(EndFedPressures, WorkedExample) {
         EXPECT_DIGITS(r.v, "0.7647955");
         EXPECT_DIGITS(r.fe, t.fe);
         EXPECT_DIGITS(r.J_star, t.J_star);
-        EXPECT_DIGITS(r.hf, t.hf);
-        EXPECT_DIGITS(r.dHl, t.dHl);
-        EXPECT_DIGITS(r.hm, t.hm);
-        EXPECT_DIGITS(r.hn, t.hn);
+        expect_pressures(r, t.pressures);
         EXPECT_EQ(r.regime_label, t.label);
         EXPECT_EQ(r.i, t.i);
         EXPECT_EQ(report.out_of_interval_count + report.newton_limit_count, 0);
@@ -120,21 +131,23 @@ struct SearchCase {
     const char* what;
     LateralData data;
     float dHl_adm, i;
-    const char *di, *fe, *hf, *dHl, *hm, *hn;
+    const char *di, *fe;
+    Pressures pressures;
     std::string_view label;
     int warnings;       // "Fuera de intervalo" pauses, all friction-factor searches together
     int not_bracketed;  // "root must be bracketed for zbrent" pauses
 };
 
 const SearchCase search_cases[] = {
-    {"flat: the worked example's 13.6 mm", {}, 3.06f, 0.0f, "13.60096", "0.23", "3.060001", "3.060001",
-     "12.24298", "9.18298", "caso1   ", 0, 0},
+    // what, data, dHl_adm, i, di, fe, {hf, dHl, hm, hn}, label, warnings, not bracketed
+    {"flat: the worked example's 13.6 mm", {}, 3.06f, 0.0f, "13.60096", "0.23",
+     {"3.060001", "3.060001", "12.24298", "9.18298"}, "caso1   ", 0, 0},
     {"falling: the minimum inside gives the admissible loss", {}, 0.1f, -0.02f, "16.90127", "0.23",
-     "1.091814", "0.09999971", "9.8003", "9.7003", "caso3.1 ", 0, 0},
+     {"1.091814", "0.09999971", "9.8003", "9.7003"}, "caso3.1 ", 0, 0},
     {"low flow: the friction factor of the wide trial pipes is warned", {.L = 10.0f}, 1.0f, 0.0f,
-     "4.695901", "0.23", "1", "1", "10.733", "9.733", "caso1   ", 2, 0},
+     "4.695901", "0.23", {"1", "1", "10.733", "9.733"}, "caso1   ", 2, 0},
     {"a rise above the admissible loss: no root, the widest pipe", {.q = 5.0f}, 1.0f, 0.01f, "124.9975",
-     "0.23", "0.0001314147", "1.000131", "10.5001", "9.499965", "caso2   ", 0, 1},
+     "0.23", {"0.0001314147", "1.000131", "10.5001", "9.499965"}, "caso2   ", 0, 1},
 };
 
 TEST(EndFedDiameter, Table) {
@@ -145,10 +158,7 @@ TEST(EndFedDiameter, Table) {
         const LateralResults r = end_fed_diameter(w, end_fed_emitters(w), t.dHl_adm, report);
         EXPECT_DIGITS(r.di, t.di);
         EXPECT_DIGITS(r.fe, t.fe);
-        EXPECT_DIGITS(r.hf, t.hf);
-        EXPECT_DIGITS(r.dHl, t.dHl);
-        EXPECT_DIGITS(r.hm, t.hm);
-        EXPECT_DIGITS(r.hn, t.hn);
+        expect_pressures(r, t.pressures);
         EXPECT_EQ(r.regime_label, t.label);
         EXPECT_EQ(report.out_of_interval_count, t.warnings);
         EXPECT_EQ(report.not_bracketed_count, t.not_bracketed);
@@ -185,24 +195,24 @@ TEST(EndFedDiameter, TheResidualIsTheAdmissibleLossLessTheLossOfTheTrialDiameter
 struct IntermediateCase {
     const char* what;
     float di, i;
-    const char *x, *hf, *dHl, *hm, *hn;
+    const char* x;
+    Pressures pressures;
     int warnings;  // "Fuera de intervalo" pauses of the feed-point search
 };
 
 const IntermediateCase intermediate_cases[] = {
-    {"flat: fed from the middle", 13.6f, 0.0f, "50", "3.114542", "0.4629795", "10.34723", "9.884255", 0},
-    {"rising 1 %", 13.6f, 0.01f, "65.62811", "3.114542", "0.5102317", "10.36774", "9.857509", 0},
-    {"rising 2 %", 13.6f, 0.02f, "76.69374", "3.114542", "0.526834", "10.33963", "9.812796", 0},
-    {"r near 2: the first step leaves the lateral", 13.6f, 0.062f, "97.66824", "3.114542", "0.1680768",
-     "9.182684", "9.014607", 1},
-    {"20 mm, r = 2: the same", 20.0f, 0.01f, "97.71317", "0.5005704", "0.02666653", "9.8671", "9.840433",
-     1},
-    {"20 mm, r = 4: fed from the upper end", 20.0f, 0.02f, "100", "0.5005704", "0", "9.375428", "9.375428",
-     0},
-    {"20 mm, r = 6", 20.0f, 0.03f, "100", "0.5005704", "0", "8.875428", "8.875428", 0},
-    {"20 mm, r = 8", 20.0f, 0.04f, "100", "0.5005704", "0", "8.375428", "8.375428", 0},
-    {"20 mm, falling as steeply: fed from its other end", 20.0f, -0.04f, "0", "0.5005704", "0", "8.375428",
-     "8.375428", 0},
+    // what, di, i, x, {hf, dHl, hm, hn}, warnings
+    {"flat: fed from the middle", 13.6f, 0.0f, "50", {"3.114542", "0.4629795", "10.34723", "9.884255"}, 0},
+    {"rising 1 %", 13.6f, 0.01f, "65.62811", {"3.114542", "0.5102317", "10.36774", "9.857509"}, 0},
+    {"rising 2 %", 13.6f, 0.02f, "76.69374", {"3.114542", "0.526834", "10.33963", "9.812796"}, 0},
+    {"r near 2: the first step leaves the lateral", 13.6f, 0.062f, "97.66824",
+     {"3.114542", "0.1680768", "9.182684", "9.014607"}, 1},
+    {"20 mm, r = 2: the same", 20.0f, 0.01f, "97.71317", {"0.5005704", "0.02666653", "9.8671", "9.840433"}, 1},
+    {"20 mm, r = 4: fed from the upper end", 20.0f, 0.02f, "100", {"0.5005704", "0", "9.375428", "9.375428"}, 0},
+    {"20 mm, r = 6", 20.0f, 0.03f, "100", {"0.5005704", "0", "8.875428", "8.875428"}, 0},
+    {"20 mm, r = 8", 20.0f, 0.04f, "100", {"0.5005704", "0", "8.375428", "8.375428"}, 0},
+    {"20 mm, falling as steeply: fed from its other end", 20.0f, -0.04f, "0",
+     {"0.5005704", "0", "8.375428", "8.375428"}, 0},
 };
 
 TEST(IntermediateFedPressures, Table) {
@@ -215,10 +225,7 @@ TEST(IntermediateFedPressures, Table) {
         EXPECT_EQ(r.ql, 404.0f);  // what the working values keep afterwards
         EXPECT_EQ(r.fe, 0.23f);
         EXPECT_DIGITS(r.x, t.x);
-        EXPECT_DIGITS(r.hf, t.hf);
-        EXPECT_DIGITS(r.dHl, t.dHl);
-        EXPECT_DIGITS(r.hm, t.hm);
-        EXPECT_DIGITS(r.hn, t.hn);
+        expect_pressures(r, t.pressures);
         EXPECT_TRUE(r.regime_label.empty());
         EXPECT_EQ(report.out_of_interval_count, t.warnings);
         EXPECT_EQ(report.newton_limit_count, 0);
