@@ -45,7 +45,8 @@ float friction_factor(float di, float x1, float x2, float Q, float tolerance, Re
 }
 
 template <class Report>
-float friction_factor(float di, const FrictionInterval& y, float Q, float tolerance, Report& report) {
+float friction_factor(float di, const FrictionInterval& y, float Q, float tolerance,
+                      Report& report) {
     return friction_factor(di, y.y1, y.y2, Q, tolerance, report);
 }
 

@@ -30,8 +30,8 @@ struct PipeHydraulics {
 // tolerance the caller stored. Nothing is checked: a zero flow or diameter
 // is an arithmetic fault.
 template <class Report>
-PipeHydraulics pipe_hydraulics(float q, float di, float L, const Outlets& outlets, const FrictionInterval& y,
-                               float tolerance, Report& report) {
+PipeHydraulics pipe_hydraulics(float q, float di, float L, const Outlets& outlets,
+                               const FrictionInterval& y, float tolerance, Report& report) {
     PipeHydraulics h;
     h.Re = reynolds_number(q, di);
     h.f = friction_factor(di, y, q, tolerance, report);

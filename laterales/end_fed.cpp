@@ -30,7 +30,8 @@ Regime pressure_regime(float i, float hf, float dz) {
     // is zero.
     if (X(dz) > -X(m_plus_1) * X(hf)) {
         const ext r = X(dz) / X(hf);
-        const float loss = store(X(hf) * (X(1.0f) + r + X(minimum_coefficient) * power(-r, X(minimum_exponent))));
+        const float loss =
+            store(X(hf) * (X(1.0f) + r + X(minimum_coefficient) * power(-r, X(minimum_exponent))));
         if (loss > 0.0f) return {3, loss};
     }
     return {4, 0.0f};
@@ -48,8 +49,8 @@ Emitters end_fed_emitters(const WorkingValues& lateral) {
     return {n, store(X(lateral.ql) / X(n)), lateral.ql};
 }
 
-LateralResults end_fed_results(const WorkingValues& lateral, const Emitters& emitters, float fe, float di,
-                               const PipeHydraulics& pipe) {
+LateralResults end_fed_results(const WorkingValues& lateral, const Emitters& emitters, float fe,
+                               float di, const PipeHydraulics& pipe) {
     LateralResults r = data_and_pipe_rows(lateral, emitters, fe, di, pipe);
     const float dz = store(X(lateral.i) * X(lateral.L));
     const Regime k = pressure_regime(lateral.i, pipe.hf, dz);

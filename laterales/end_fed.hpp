@@ -49,8 +49,8 @@ Emitters end_fed_emitters(const WorkingValues& lateral);
 
 // The regime and the pressures of the lateral for its pipe block, with
 // every other row.
-LateralResults end_fed_results(const WorkingValues& lateral, const Emitters& emitters, float fe, float di,
-                               const PipeHydraulics& pipe);
+LateralResults end_fed_results(const WorkingValues& lateral, const Emitters& emitters, float fe,
+                               float di, const PipeHydraulics& pipe);
 
 // Case 1: the lateral with the typed diameter di (mm) and slope i; fe follows
 // di for an on-line connection. The friction factor is solved over y = 1 to
@@ -59,7 +59,8 @@ template <class Report>
 LateralResults end_fed_pressures(const WorkingValues& lateral, const Emitters& emitters, float di,
                                  Report& report) {
     const float fe = lateral_fe(lateral, di);
-    const PipeHydraulics pipe = lateral_pipe(lateral, lateral.ql, di, fe, narrow_y_interval, report);
+    const PipeHydraulics pipe =
+        lateral_pipe(lateral, lateral.ql, di, fe, narrow_y_interval, report);
     return end_fed_results(lateral, emitters, fe, di, pipe);
 }
 
@@ -81,8 +82,8 @@ float lateral_loss_residual(float d, const WorkingValues& lateral, float dHl_adm
 // recomputed for the one it returned), the friction factor solved over
 // y = 1 to 125.
 template <class Report>
-LateralResults end_fed_diameter(const WorkingValues& lateral, const Emitters& emitters, float dHl_adm,
-                                Report& report) {
+LateralResults end_fed_diameter(const WorkingValues& lateral, const Emitters& emitters,
+                                float dHl_adm, Report& report) {
     float last_trial = 0.0f;
     const auto residual = [&](float d) {
         last_trial = d;
@@ -91,7 +92,8 @@ LateralResults end_fed_diameter(const WorkingValues& lateral, const Emitters& em
     const float di = zbrent(residual, diameter_search_interval.low, diameter_search_interval.high,
                             lateral.tolerance, report);
     const float fe = lateral_fe(lateral, last_trial);
-    const PipeHydraulics pipe = lateral_pipe(lateral, lateral.ql, di, fe, narrow_y_interval, report);
+    const PipeHydraulics pipe =
+        lateral_pipe(lateral, lateral.ql, di, fe, narrow_y_interval, report);
     return end_fed_results(lateral, emitters, fe, di, pipe);
 }
 

@@ -10,7 +10,8 @@ NewtonStep feed_point_residual(float y, float r) {
                           power(X(u), X(feed_fit_exponent_plus_1)));
     const ext rest = X(1.0f) - X(y);
     const float g = store(power(rest, X(m_plus_1)) - power(X(y), X(m_plus_1)) + X(c));
-    const float s = store(-X(m_plus_1) * (power(rest, X(flow_exponent)) + power(X(y), X(flow_exponent))));
+    const float s =
+        store(-X(m_plus_1) * (power(rest, X(flow_exponent)) + power(X(y), X(flow_exponent))));
     return {g, s};
 }
 
@@ -26,8 +27,9 @@ Emitters intermediate_emitters(const WorkingValues& lateral) {
     return {n, qa, store(X(n) * X(qa))};
 }
 
-LateralResults intermediate_results(const WorkingValues& lateral, const Emitters& emitters, float fe, float di,
-                                    const PipeHydraulics& pipe, float dz, const FeedPoint& p) {
+LateralResults intermediate_results(const WorkingValues& lateral, const Emitters& emitters,
+                                    float fe, float di, const PipeHydraulics& pipe, float dz,
+                                    const FeedPoint& p) {
     LateralResults r = data_and_pipe_rows(lateral, emitters, fe, di, pipe);
     const bool falling = lateral.i < 0.0f;
     const float y = falling ? store(X(1.0f) - X(p.y)) : p.y;

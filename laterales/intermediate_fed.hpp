@@ -54,7 +54,8 @@ FeedPoint locate_feed_point(float r, Report& report) {
     if (u >= 1.0f) return {1.0f, 0.0f, inlet_coefficient(1.0f)};
 
     constexpr float feed_y1 = 0.0f, feed_y2 = 1.0f;  // relative position along the lateral
-    const float y = root_in_interval_fixed(feed_point_residual, feed_y1, feed_y2, r, UnitDomain{}, report);
+    const float y =
+        root_in_interval_fixed(feed_point_residual, feed_y1, feed_y2, r, UnitDomain{}, report);
     const float k1 = store(power(X(y), X(m_plus_1)) - X(r) * X(y) +
                            X(feed_fit_loss) * power(std::fabs(X(r)), X(feed_fit_exponent_plus_1)));
     return {y, k1, inlet_coefficient(y)};
@@ -67,8 +68,9 @@ Emitters intermediate_emitters(const WorkingValues& lateral);
 
 // The feeding point's distance and the pressures, for the feeding point p
 // found from the slope ratio, with every other row.
-LateralResults intermediate_results(const WorkingValues& lateral, const Emitters& emitters, float fe, float di,
-                                    const PipeHydraulics& pipe, float dz, const FeedPoint& p);
+LateralResults intermediate_results(const WorkingValues& lateral, const Emitters& emitters,
+                                    float fe, float di, const PipeHydraulics& pipe, float dz,
+                                    const FeedPoint& p);
 
 // The lateral with the typed diameter di (mm) and slope i, carrying the
 // emitters' ql; fe follows di for an on-line connection. The friction factor
@@ -76,12 +78,14 @@ LateralResults intermediate_results(const WorkingValues& lateral, const Emitters
 // same lateral rising from its other end: that one is solved, and the
 // feeding point measured from this end.
 template <class Report>
-LateralResults intermediate_fed_pressures(const WorkingValues& lateral, const Emitters& emitters, float di,
-                                          Report& report) {
+LateralResults intermediate_fed_pressures(const WorkingValues& lateral, const Emitters& emitters,
+                                          float di, Report& report) {
     const float fe = lateral_fe(lateral, di);
-    const PipeHydraulics pipe = lateral_pipe(lateral, emitters.ql, di, fe, narrow_y_interval, report);
+    const PipeHydraulics pipe =
+        lateral_pipe(lateral, emitters.ql, di, fe, narrow_y_interval, report);
     const float dz = store(X(lateral.L) * X(lateral.i));
-    const float ratio = store(X(dz) / X(pipe.hf));  // slope ratio: height difference over friction loss
+    const float ratio =
+        store(X(dz) / X(pipe.hf));  // slope ratio: height difference over friction loss
     const bool falling = lateral.i < 0.0f;
     const FeedPoint p = locate_feed_point(falling ? store(std::fabs(X(ratio))) : ratio, report);
     return intermediate_results(lateral, emitters, fe, di, pipe, dz, p);

@@ -35,8 +35,8 @@ struct LateralResults {
 
 // Every row but the pressures (and the feeding point): the lateral's data,
 // the emitters, the connection's fe and the pipe block of the diameter di.
-LateralResults data_and_pipe_rows(const WorkingValues& lateral, const Emitters& emitters, float fe, float di,
-                                  const PipeHydraulics& pipe);
+LateralResults data_and_pipe_rows(const WorkingValues& lateral, const Emitters& emitters, float fe,
+                                  float di, const PipeHydraulics& pipe);
 
 enum class LateralBlock { given_diameter, found_diameter, intermediate_feed };
 

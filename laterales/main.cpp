@@ -24,9 +24,9 @@ namespace {
 struct ProgramValues {
     WorkingValues working_values;
     DataEntryValues entry;
-    float case1_di = 0;                // the diameter typed last, each calculation its own
+    float case1_di = 0;  // the diameter typed last, each calculation its own
     float intermediate_di = 0;
-    std::int32_t top_choice = 0;       // "/" at a menu keeps the previous choice
+    std::int32_t top_choice = 0;  // "/" at a menu keeps the previous choice
     std::int32_t end_fed_choice = 0;
 };
 
@@ -61,9 +61,9 @@ void write_case1_line(Console& c) {
 // (diameter or admissible loss) and the slope typed; the calculation; what
 // it changes written back into the working values; its results block.
 template <class CountEmitters, class Calculation>
-void run_calculation(Console& c, WorkingValues& w, CountEmitters count_emitters, std::string_view prompt,
-                     float& first_value, Calculation calculate, const PauseMessages& messages,
-                     LateralBlock block) {
+void run_calculation(Console& c, WorkingValues& w, CountEmitters count_emitters,
+                     std::string_view prompt, float& first_value, Calculation calculate,
+                     const PauseMessages& messages, LateralBlock block) {
     w.tolerance = solver_tolerance;
     const Emitters emitters = count_emitters(w);
     write_record(c, prompt);
@@ -75,7 +75,8 @@ void run_calculation(Console& c, WorkingValues& w, CountEmitters count_emitters,
 }
 
 constexpr std::string_view diameter_prompt = " Diametro(mm) de la tuberia y pendiente?";
-constexpr std::string_view admissible_loss_prompt = " Perdida de carga admisible en lateral (m) y pendiente?";
+constexpr std::string_view admissible_loss_prompt =
+    " Perdida de carga admisible en lateral (m) y pendiente?";
 
 void end_fed_case1(Console& c, ProgramValues& p, const PauseMessages& messages) {
     run_calculation(c, p.working_values, end_fed_emitters, diameter_prompt, p.case1_di,
@@ -83,8 +84,9 @@ void end_fed_case1(Console& c, ProgramValues& p, const PauseMessages& messages) 
 }
 
 void end_fed_case2(Console& c, ProgramValues& p, const PauseMessages& messages) {
-    run_calculation(c, p.working_values, end_fed_emitters, admissible_loss_prompt, p.working_values.dHl_adm,
-                    end_fed_diameter<const PauseMessages>, messages, LateralBlock::found_diameter);
+    run_calculation(c, p.working_values, end_fed_emitters, admissible_loss_prompt,
+                    p.working_values.dHl_adm, end_fed_diameter<const PauseMessages>, messages,
+                    LateralBlock::found_diameter);
 }
 
 void intermediate_fed(Console& c, ProgramValues& p, const PauseMessages& messages) {
@@ -105,8 +107,8 @@ void menu(Console& c, const std::string_view (&entries)[3], int empty_lines, std
 void end_fed_menu(Console& c, ProgramValues& p, const PauseMessages& messages) {
     write_heading(c, "LATERALES ALIMENTADOS POR UN EXTREMO");
     menu(c,
-         {"   1- Dados q, di, i y L calcular dHl, hm and hn", "   2- Dados q, i, dHl y L calcular di, hm and hn",
-          "   3- Salida"},
+         {"   1- Dados q, di, i y L calcular dHl, hm and hn",
+          "   2- Dados q, i, dHl y L calcular di, hm and hn", "   3- Salida"},
          1, p.end_fed_choice);
     if (p.end_fed_choice == 2) {
         write_free(c, "Caso 2: Calculo del diametro optimo", " partiendo de dHl admisible");
@@ -137,8 +139,8 @@ void intermediate_feed(Console& c, ProgramValues& p, const PauseMessages& messag
         write_title_box(c);
         write_free(c, " ");
         menu(c,
-             {"   1- Lateral alimentado por un extremo", "   2- Lateral alimentado por un punto intermedio",
-              "   3- Salida"},
+             {"   1- Lateral alimentado por un extremo",
+              "   2- Lateral alimentado por un punto intermedio", "   3- Salida"},
              2, p.top_choice);
         if (p.top_choice == 2) intermediate_feed(c, p, messages);
         if (p.top_choice == 1) end_fed_menu(c, p, messages);

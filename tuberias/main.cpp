@@ -79,8 +79,9 @@ void data_heading(Console& c) {
 // two pieces), the flow, the case's second value and the length typed, the
 // calculation, the results.
 template <class Calculation>
-void pipe_case(Console& c, std::string_view prompt, std::string_view prompt_end, WorkingValues& working_values,
-               float& second_value, PipeValues& pipe, Calculation calculate) {
+void pipe_case(Console& c, std::string_view prompt, std::string_view prompt_end,
+               WorkingValues& working_values, float& second_value, PipeValues& pipe,
+               Calculation calculate) {
     working_values.tolerance = solver_tolerance;
     data_heading(c);
     write_record(c, prompt, prompt_end);
@@ -92,14 +93,15 @@ void pipe_case(Console& c, std::string_view prompt, std::string_view prompt_end,
 // Case 1: flow, diameter and length typed; head loss computed.
 void head_loss_from_diameter(Console& c, const PauseMessages& report, WorkingValues& working_values,
                              PipeValues& pipe) {
-    pipe_case(c, " Caudal(l/h), diametro(mm) y longitud(m) de la ", "tuberia=", working_values, pipe.di, pipe,
-              [&] { head_loss_of_pipe(working_values, pipe, report); });
+    pipe_case(c, " Caudal(l/h), diametro(mm) y longitud(m) de la ", "tuberia=", working_values,
+              pipe.di, pipe, [&] { head_loss_of_pipe(working_values, pipe, report); });
 }
 
 // Case 2: flow, allowed head loss and length typed; diameter found.
 void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingValues& working_values,
                              PipeValues& pipe) {
-    pipe_case(c, " Caudal(l/h), perdida de carga (m) y longitud(m) de la", " tuberia=", working_values, pipe.H, pipe,
+    pipe_case(c, " Caudal(l/h), perdida de carga (m) y longitud(m) de la",
+              " tuberia=", working_values, pipe.H, pipe,
               [&] { diameter_of_pipe(working_values, pipe, report); });
 }
 

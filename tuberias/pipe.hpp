@@ -41,10 +41,10 @@ struct PipeValues {
 // pipe.L for the flow in the working values, the friction factor solved over
 // the interval y.
 template <class Report>
-void plain_pipe_hydraulics(const WorkingValues& working_values, const FrictionInterval& y, PipeValues& pipe,
-                           Report& report) {
-    const PipeHydraulics h =
-        pipe_hydraulics(working_values.q, pipe.di, pipe.L, plain_pipe, y, working_values.tolerance, report);
+void plain_pipe_hydraulics(const WorkingValues& working_values, const FrictionInterval& y,
+                           PipeValues& pipe, Report& report) {
+    const PipeHydraulics h = pipe_hydraulics(working_values.q, pipe.di, pipe.L, plain_pipe, y,
+                                             working_values.tolerance, report);
     pipe.Re = h.Re;
     pipe.f = h.f;
     pipe.J = h.J;
@@ -58,7 +58,8 @@ void plain_pipe_hydraulics(const WorkingValues& working_values, const FrictionIn
 // narrower. Changes nothing but what the solver reports.
 template <class Report>
 float pipe_loss_residual(float di, const WorkingValues& working_values, Report& report) {
-    const float f = friction_factor(di, wide_y_interval, working_values.q, working_values.tolerance, report);
+    const float f =
+        friction_factor(di, wide_y_interval, working_values.q, working_values.tolerance, report);
     const float J = unit_head_loss(working_values.q, f, di);
     return store(X(working_values.J_adm) - X(J));
 }

@@ -29,9 +29,10 @@ bool listed(std::string_view name) {
 
 TEST(EveryHeader, TheListHoldsEveryFolder) {
     // end_fed.hpp and pipe.hpp once could not be included together.
-    for (const char* name : {"common/numeric.hpp", "common/pipe_hydraulics.hpp", "laterales/end_fed.hpp",
-                             "laterales/working_values.hpp", "tuberias/pipe.hpp", "tolerancias/tolerances.hpp",
-                             "tests/unit/solver_report.hpp"}) {
+    for (const char* name :
+         {"common/numeric.hpp", "common/pipe_hydraulics.hpp", "laterales/end_fed.hpp",
+          "laterales/working_values.hpp", "tuberias/pipe.hpp", "tolerancias/tolerances.hpp",
+          "tests/unit/solver_report.hpp"}) {
         EXPECT_TRUE(listed(name)) << name;
     }
     EXPECT_GE(std::size(every_header_name), 20u);

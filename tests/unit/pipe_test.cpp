@@ -24,8 +24,8 @@ std::string seven_digits(double v) {
     EXPECT_EQ(seven_digits(static_cast<double>(actual)), seven_digits(std::stod(expected)))
 
 // The results block's Re, f, J, H and v, to seven digits each.
-void expect_block(const PipeValues& pipe, const char* Re, const char* f, const char* J, const char* H,
-                  const char* v) {
+void expect_block(const PipeValues& pipe, const char* Re, const char* f, const char* J,
+                  const char* H, const char* v) {
     EXPECT_SEVEN(pipe.Re, Re);
     EXPECT_SEVEN(pipe.f, f);
     EXPECT_SEVEN(pipe.J, J);
