@@ -20,9 +20,9 @@ namespace riego::laterales {
 // The feeding point solves the fitted equation
 //     (1 - y)^(m + 1) - y^(m + 1) + c(r) = 0,  c(r) = r (1 - u^0.57) + u^1.57,  u = 0.37 r,
 // for y from the inlet end of a lateral rising by r = dz/hf, and its loss is
-// k1 hf with k1 = y^(m + 1) - r y + 0.36 r^1.57. 0.37, 0.57 and 0.36 are fits
-// (k1 has 0.36 where c has 0.37), made for 0 <= r <= 1/0.37, where c lies in
-// [0, 1] and the root in [0.5, 1].
+// k1 hf with k1 = y^(m + 1) - r y + 0.36 r^1.57. 0.37, 0.57 and 0.36 are
+// fitted (k1 has 0.36 where c has 0.37); the fit holds for 0 <= r <= 1/0.37
+// (u up to 1), where c lies in [0, 1] and the root in [0.5, 1].
 inline constexpr float feed_fit_u = 0.37f;  // u = 0.37 r
 inline constexpr float feed_fit_exponent = 0.57f;
 inline constexpr float feed_fit_exponent_plus_1 = 1.57f;
@@ -84,8 +84,8 @@ LateralResults intermediate_fed_pressures(const WorkingValues& lateral, const Em
     const PipeHydraulics pipe =
         lateral_pipe(lateral, emitters.ql, di, fe, narrow_y_interval, report);
     const float dz = store(X(lateral.L) * X(lateral.i));
-    const float ratio =
-        store(X(dz) / X(pipe.hf));  // slope ratio: height difference over friction loss
+    // The slope ratio: height difference over friction loss.
+    const float ratio = store(X(dz) / X(pipe.hf));
     const bool falling = lateral.i < 0.0f;
     const FeedPoint p = locate_feed_point(falling ? store(std::fabs(X(ratio))) : ratio, report);
     return intermediate_results(lateral, emitters, fe, di, pipe, dz, p);
