@@ -9,8 +9,8 @@ namespace riego {
 // pi (di / 1000)^2 / 4, times di / 1000 m, over the kinematic viscosity nu of
 // water: 4 / (pi 3600 nu) = 352.64 for nu = 1.0029e-6 m2/s (water near 20 C).
 constexpr float reynolds_factor = 352.64f;
-// pi as 3.1416, 7.3e-6 above it: the velocity, its one use, moves in its
-// sixth significant digit.
+// pi as 3.1416, 7.3e-6 above it: the velocity, its one use, comes out
+// 2.3e-6 of its value low.
 constexpr float pi = 3.1416f;
 // J = 6.37 q^2 f / di^5: Darcy-Weisbach J = 8 f Q^2 / (g pi^2 D^5) with Q in
 // m3/s (q / 3.6e6) and D in m (di / 1000), so 6.37 folds 8 / (g pi^2)

@@ -100,8 +100,8 @@ void head_loss_from_diameter(Console& c, const PauseMessages& report, WorkingVal
 // Case 2: flow, allowed head loss and length typed; diameter found.
 void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingValues& working_values,
                              PipeValues& pipe) {
-    pipe_case(c, " Caudal(l/h), perdida de carga (m) y longitud(m) de la",
-              " tuberia=", working_values, pipe.H, pipe,
+    pipe_case(c, " Caudal(l/h), perdida de carga (m) y longitud(m) de la", " tuberia=",
+              working_values, pipe.H, pipe,
               [&] { diameter_of_pipe(working_values, pipe, report); });
 }
 
