@@ -3,49 +3,19 @@
 // time per megabyte must not grow with the line, and the program's peak
 // memory must stay close to the line itself.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 
-extern char** environ;
+#include "run_program.hpp"
 
 #ifdef TUBERIAS_PROGRAM
 namespace {
 
 constexpr double megabyte = 1e6;
-
-struct Measured {
-    double seconds = 0;
-    double peak_bytes = 0;  // the largest resident set of the program
-    bool ok = false;        // it ended normally
-};
-
-Measured run_measured(const char* program, const std::string& answers) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, answers.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(program), nullptr};
-    Measured m;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int status = 0;
-    rusage usage{};
-    if (posix_spawn(&child, program, &actions, nullptr, argv, environ) == 0) wait4(child, &status, 0, &usage);
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    m.peak_bytes = static_cast<double>(usage.ru_maxrss) * 1024.0;  // kilobytes on this system
-    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return m;
-}
 
 // The answer files, written once and removed when the benchmarks end.
 struct AnswerFiles {
@@ -53,15 +23,20 @@ struct AnswerFiles {
     ~AnswerFiles() {
         for (const auto& [size, path] : paths) std::remove(path.c_str());
     }
-    // Case 1 with a data line of `megabytes` MB, then the exit entry.
+    // Case 1 with a data line of `megabytes` MB, then the exit entry. The
+    // line is written a piece at a time: the peak resident set a program
+    // reports includes that of the benchmark when it started the program.
     const std::string& with_line_of(int megabytes) {
         std::string& path = paths[megabytes];
         if (path.empty()) {
             path = "/tmp/riego_bench_long_line_" + std::to_string(megabytes) + ".txt";
-            const std::string tail = " 16 100";
-            std::string line = "1000.";
-            line.resize(static_cast<std::size_t>(megabytes * megabyte) - tail.size(), '0');
-            std::ofstream(path, std::ios::binary) << "1\n" << line << tail << "\n3\n";
+            const std::string head = "1\n1000.", tail = " 16 100\n3\n";
+            const std::string zeros(1 << 16, '0');
+            std::ofstream out(path, std::ios::binary);
+            out << head;
+            auto left = static_cast<std::size_t>(megabytes * megabyte) - (head.size() - 2) - (tail.size() - 3);
+            for (; left > 0; left -= std::min(left, zeros.size())) out.write(zeros.data(), std::min(left, zeros.size()));
+            out << tail;
         }
         return path;
     }
@@ -73,7 +48,7 @@ void BM_LongLine(benchmark::State& state) {
     const std::string& answers = answer_files.with_line_of(megabytes);
     double total = 0, peak = 0;
     for (auto _ : state) {
-        const Measured m = run_measured(TUBERIAS_PROGRAM, answers);
+        const ProgramRun m = run_program(TUBERIAS_PROGRAM, answers);
         if (!m.ok) state.SkipWithError("tuberias did not end normally");
         state.SetIterationTime(m.seconds);
         total += m.seconds;
@@ -93,8 +68,8 @@ void BM_LongLineScaling(benchmark::State& state) {
     const std::string& large = answer_files.with_line_of(100);
     double small_time = 0, large_time = 0, large_peak = 0;
     for (auto _ : state) {
-        const Measured s = run_measured(TUBERIAS_PROGRAM, small);
-        const Measured l = run_measured(TUBERIAS_PROGRAM, large);
+        const ProgramRun s = run_program(TUBERIAS_PROGRAM, small);
+        const ProgramRun l = run_program(TUBERIAS_PROGRAM, large);
         if (!s.ok || !l.ok) state.SkipWithError("tuberias did not end normally");
         small_time += s.seconds;
         large_time += l.seconds;

@@ -78,6 +78,15 @@ namespace {
 
 constexpr int ending_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
+// Where the C library can have the child take the terminal itself, before
+// the command starts, the command never finds itself in the background.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
+#define RIEGO_CHILD_TAKES_TERMINAL 1
+#else
+#define RIEGO_CHILD_TAKES_TERMINAL 0
+#endif
+constexpr bool child_takes_terminal = RIEGO_CHILD_TAKES_TERMINAL;
+
 // The command running. A signal handler can reach it only through a global;
 // it is changed only while the ending signals are blocked.
 struct RunningCommand {
@@ -171,8 +180,7 @@ int run_command(const std::string& command, const CommandStreams& streams) {
     if (streams.input != 0) posix_spawn_file_actions_adddup2(&actions, streams.input, 0);
     if (streams.output != 1) posix_spawn_file_actions_adddup2(&actions, streams.output, 1);
     if (streams.error != 2) posix_spawn_file_actions_adddup2(&actions, streams.error, 2);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
-    // The child takes the terminal itself, before the command can read it.
+#if RIEGO_CHILD_TAKES_TERMINAL
     if (at_terminal) posix_spawn_file_actions_addtcsetpgrp_np(&actions, 0);
 #endif
     // "--": a line that begins with "-" is the command, not options of sh.
@@ -203,7 +211,7 @@ int run_command(const std::string& command, const CommandStreams& streams) {
         sigaction(ending_signals[k], nullptr, &kept[k]);
         if (kept[k].sa_handler != SIG_IGN) sigaction(ending_signals[k], &handler, nullptr);
     }
-    if (at_terminal) hand_terminal(streams.input, child);  // also where the child could not
+    if (at_terminal && !child_takes_terminal) hand_terminal(streams.input, child);
     sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
 
     int status = 0;

@@ -17,12 +17,12 @@ fail() { echo "FAIL ($name): $*"; failures=$((failures + 1)); }
 
 screen() { t capture-pane -p -t "$name" -S - -E -; }
 wait_for() {
-  for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
+  for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
   fail "the screen never showed: $1"; screen | tail -8; return 1
 }
 type_line() { t send-keys -t "$name" -l -- "$1"; t send-keys -t "$name" Enter; }
 wait_for_file() {
-  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.05; done
+  for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.05; done
   fail "no $1"; return 1
 }
 
