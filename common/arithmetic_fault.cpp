@@ -44,17 +44,22 @@ void write_text(int fd, const char* s) {
     }
     write_text(screen != nullptr ? screen->error_fd : 2, what);
     write_text(screen != nullptr ? screen->error_fd : 2, "\n");
-    _exit(2);
+    _exit(status_arithmetic_fault);
 }
+
+constexpr const char* division_by_zero = "division por cero";
+constexpr const char* invalid_operation =
+    "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)";
+constexpr const char* overflow = "desbordamiento";
 
 void on_fault(int, siginfo_t* info, void*) {
     const char* what = "excepcion de coma flotante";
     switch (info->si_code) {
         case FPE_FLTDIV:
-        case FPE_INTDIV: what = "division por cero"; break;
-        case FPE_FLTINV: what = "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)"; break;
+        case FPE_INTDIV: what = division_by_zero; break;
+        case FPE_FLTINV: what = invalid_operation; break;
         case FPE_FLTOVF:
-        case FPE_INTOVF: what = "desbordamiento"; break;
+        case FPE_INTOVF: what = overflow; break;
         default: break;
     }
     last_words(what);
@@ -74,6 +79,15 @@ void trap_arithmetic_faults(Console& console) {
 }
 
 void arithmetic_fault(const char* what) { last_words(what); }
+
+void untrapped_fault() {
+    // The first fault of a chain is most often a division by zero or an
+    // overflow; the invalid operations follow from the infinities.
+    if (fetestexcept(FE_DIVBYZERO)) last_words(division_by_zero);
+    if (fetestexcept(FE_OVERFLOW)) last_words(overflow);
+    if (fetestexcept(FE_INVALID)) last_words(invalid_operation);
+    last_words("resultado infinito o indeterminado");
+}
 
 std::int32_t truncate_to_int32(ext v) {
     // NaN fails both tests; the bounds are exact in the extended type.

@@ -22,7 +22,10 @@ constexpr std::int32_t brent_max_iterations = 100;
 // program stored in its working values.
 template <class F, class Report>
 float zbrent(F&& f, float x1, float x2, float tolerance, Report& report) {
-    constexpr float two_eps = 6.0e-8f;  // twice the relative machine precision 3.0e-8
+    // Relative floor of the local tolerance, 2 x 3.0e-8: close to float's unit
+    // roundoff 2^-24 = 5.96e-8, so the bracket is never asked to be narrower
+    // than about one rounding of b.
+    constexpr float two_eps = 6.0e-8f;
     const auto strictly_same_sign = [](float u, float v) { return (u > 0.0f && v > 0.0f) || (u < 0.0f && v < 0.0f); };
 
     const float tol = tolerance;

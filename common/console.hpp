@@ -9,7 +9,9 @@
 // the next read ends it. Output is buffered, and written out whenever the
 // program is about to wait for the keyboard, before a command runs and
 // before every exit, so the screen is complete whenever the user is asked
-// for something and nothing shown is lost when the program ends.
+// for something and nothing shown is lost when the program ends. Output that
+// cannot be written, or input that cannot be read, ends the program with
+// status 3: a failure is never reported as success.
 
 #include <cstdint>
 #include <string>
@@ -17,22 +19,27 @@
 
 #include "fields.hpp"
 #include "free_input.hpp"
+#include "typed_input.hpp"
 
 namespace riego {
 
+// Exit statuses of the suite.
+inline constexpr int status_normal_end = 0;       // "Stop - Program terminated."
+inline constexpr int status_input_refused = 1;    // a typed value does not fit, or the input ended
+inline constexpr int status_arithmetic_fault = 2;
+inline constexpr int status_stream_error = 3;     // the input cannot be read or the output written
+
 struct Console {
-    std::string program;          // names the program in error reports
-    int input_fd = 0;             // the keyboard
-    int output_fd = 1;            // the screen
-    int error_fd = 2;             // error reports
-    bool line_open = false;       // the last record's line has not been ended
-    bool input_ended = false;     // a pause met the end of the input
-    std::string typed;            // keyboard input read but not yet consumed, from typed_pos
-    std::size_t typed_pos = 0;
-    bool typed_all = false;       // the keyboard reported the end of its input
-    std::string pending;          // screen output not yet written; a record is built at its end
-    std::size_t record_start = 0; // where in `pending` the record being built begins
-    std::string line;             // the keyboard line being read
+    std::string program;             // names the program in error reports
+    int input_fd = 0;                // the keyboard
+    int output_fd = 1;               // the screen
+    int error_fd = 2;                // error reports
+    bool keyboard_is_terminal = false;  // a line typed at a pause is run only at a terminal
+    bool line_open = false;          // the last record's line has not been ended
+    bool input_ended = false;        // a pause met the end of the input
+    TypedInput typed;                // keyboard input read but not yet consumed
+    std::string pending;             // screen output not yet written; a record is built at its end
+    std::size_t record_start = 0;    // where in `pending` the record being built begins
 };
 
 // A console on the standard streams, with arithmetic faults trapped.
@@ -108,14 +115,17 @@ void read_free(Console& c, Targets&... targets) {
 // Waits for one typed line and discards it.
 void wait_for_line(Console& c);
 
-// Shows the message and waits for one line; a line of two or more characters
-// (after trailing blanks, at most 128 used) is run as a shell command.
+// Shows the message and waits for one line. At a terminal, a line of two to
+// 128 characters (trailing blanks removed) is run as a shell command; a
+// longer one is not, and standard error says so. A line from an answer file
+// or a pipe is data: it is taken as Enter and never run.
 void pause_with_message(Console& c, std::string_view message);
 
-// Ends the program normally: "Stop - Program terminated.", exit status 0.
+// Ends the program normally: "Stop - Program terminated.", exit status 0
+// once everything has been written.
 [[noreturn]] void stop_run(Console& c);
 
-// Writes out the buffered screen output.
+// Writes out the buffered screen output; a failed write ends the program.
 void flush(Console& c);
 
 // Ends the program for bad input or the end of input: the open line is

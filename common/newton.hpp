@@ -8,11 +8,15 @@
 //
 // A step that would leave the domain of the residual (where it has a value)
 // is reported like an estimate outside the interval, the first time in a
-// search, and is then halved until the estimate is inside the domain again.
+// search, and is then halved until the estimate is inside the domain again;
+// a finite step halves to zero within 280 halvings at most. A residual or a
+// step that is not finite is an arithmetic fault: it ends the program where
+// the fault did not trap, rather than being halved for ever.
 
 #include <cmath>
 #include <cstdint>
 
+#include "arithmetic_fault.hpp"
 #include "numeric.hpp"
 
 namespace riego {
@@ -44,6 +48,7 @@ float root_in_interval(Residual&& residual, float x1, float x2, float p, float t
     for (std::int32_t j = 1;; ++j) {
         const NewtonStep r = residual(y, p);
         float dx = store(X(r.g) / X(r.s));
+        if (!std::isfinite(r.g) || !std::isfinite(r.s) || !std::isfinite(dx)) untrapped_fault();
         float next = store(X(y) - X(dx));
         if (!in_domain(next)) {
             if (!domain_reported) report.out_of_interval(x1, x2);

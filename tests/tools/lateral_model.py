@@ -7,6 +7,8 @@ evaluated in double precision (the programs use the 64-bit-mantissa extended
 type, so the two agree to far more digits than any field shows). Each value
 is printed with the field the screen gives it and its distance to the nearest
 rounding boundary of that field, so that a value too close to call is seen.
+The diameter search runs the Brent model of tuberias/pipe_model.py, so this
+needs mpmath too.
 
     lateral_model.py end-fed L Se q ha connection di i
     lateral_model.py search L Se q ha connection dHl_adm i
@@ -15,8 +17,12 @@ rounding boundary of that field, so that a value too close to call is seen.
 connection: 2 (in-line, fe = 0.23) or 1:<size> (on-line) or 3:<fe>.
 """
 import math
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuberias"))
+import pipe_model  # noqa: E402  (the Brent model, shared with the pipe screens)
 
 
 def f32(x):
@@ -105,46 +111,13 @@ def end_fed(L, Se, q, ha, spec, di, i):
 
 
 def zbrent(func, x1, x2, tol):
-    a, b = x1, x2
-    fa, fb = func(a), func(b)
-    if (fa > 0 and fb > 0) or (fa < 0 and fb < 0):
-        print("  (root not bracketed)", file=sys.stderr)
-    cc, fc = b, fb
-    d = e = 0.0
-    for _ in range(100):
-        if (fb > 0 and fc > 0) or (fb < 0 and fc < 0):
-            cc, fc = a, fa
-            d = e = f32(b - a)
-        if abs(fc) < abs(fb):
-            a, b, cc = b, cc, b
-            fa, fb, fc = fb, fc, fb
-        delta = f32(c(6.0e-8) * abs(b) + 0.5 * tol)
-        m = f32(0.5 * (cc - b))
-        if abs(m) <= delta or fb == 0:
-            return b
-        if abs(e) >= delta and abs(fa) > abs(fb):
-            s = f32(fb / fa)
-            if a == cc:
-                p, q = f32(2 * m * s), f32(1 - s)
-            else:
-                q = f32(fa / fc)
-                r = f32(fb / fc)
-                p = f32(s * (2 * m * q * (q - r) - (b - a) * (r - 1)))
-                q = f32((q - 1) * (r - 1) * (s - 1))
-            if p > 0:
-                q = -q
-            p = abs(p)
-            if 2 * p < min(3 * m * q - abs(delta * q), abs(e * q)):
-                e, d = d, f32(p / q)
-            else:
-                d = e = m
-        else:
-            d = e = m
-        a, fa = b, fb
-        b = f32(b + d) if abs(d) > delta else f32(b + delta if m >= 0 else b - delta)
-        fb = func(b)
-    print("  (iteration limit)", file=sys.stderr)
-    return b
+    """Brent's method as the pipe model works it (64-bit-mantissa steps, every
+    stored value a single), on this model's residual."""
+    events = pipe_model.Events()
+    b, _ = pipe_model.zbrent(lambda d: func(float(d)), x1, x2, tol, events)
+    for what in events.items:
+        print(f"  ({what})", file=sys.stderr)
+    return float(b)
 
 
 def search(L, Se, q, ha, spec, dHl_adm, i):

@@ -1,17 +1,32 @@
 // The console's screen effects, read back from an in-memory screen.
 #include "console.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using namespace riego;
 
 namespace {
+
+std::string contents(int fd) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    std::string s(static_cast<std::size_t>(size), '\0');
+    if (::pread(fd, s.data(), s.size(), 0) != size) std::abort();
+    return s;
+}
 
 // A console whose keyboard is a string and whose screen is a memory file.
 struct TestConsole {
@@ -28,7 +43,9 @@ struct TestConsole {
     ~TestConsole() {
         ::close(c.input_fd);
         ::close(c.output_fd);
+        if (c.error_fd != 2) ::close(c.error_fd);
     }
+    void capture_errors() { c.error_fd = memfd_create("errors", 0); }
     std::string screen() {
         flush(c);
         const off_t size = ::lseek(c.output_fd, 0, SEEK_END);
@@ -36,6 +53,37 @@ struct TestConsole {
         ::pread(c.output_fd, s.data(), s.size(), 0);
         return s;
     }
+    std::string errors() const { return contents(c.error_fd); }
+};
+
+// A console whose keyboard is a pseudo-terminal.
+struct TerminalConsole {
+    int master = -1;
+    Console c;
+
+    TerminalConsole() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) std::abort();
+        c.program = "prueba";
+        c.input_fd = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        c.output_fd = memfd_create("screen", 0);
+        c.error_fd = memfd_create("errors", 0);
+        c.keyboard_is_terminal = true;
+        termios modes{};
+        ::tcgetattr(c.input_fd, &modes);
+        modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // nobody reads the echo
+        ::tcsetattr(c.input_fd, TCSANOW, &modes);
+    }
+    ~TerminalConsole() {
+        ::close(c.input_fd);
+        ::close(master);
+        ::close(c.output_fd);
+        ::close(c.error_fd);
+    }
+    void type(const std::string& keys) const {
+        if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::abort();
+    }
+    std::string errors() const { return contents(c.error_fd); }
 };
 
 TEST(WriteRecord, CarriageControlByLineState) {
@@ -119,17 +167,68 @@ TEST(Pause, ShowsTheTextOnItsOwnLineAndKeepsTheLineState) {
     EXPECT_EQ(t.screen(), "ultimo\nFuera de intervalo\n\nOtra\n\nsiguiente");
 }
 
-TEST(Pause, RunsALineOfTwoOrMoreCharactersWithoutTouchingTheAnswersThatFollow) {
-    const std::string file = testing::TempDir() + "pause_command";
+TEST(Pause, ALineFromAFileIsTakenAsEnterAndNeverRun) {
+    const std::string file = testing::TempDir() + "pause_command_from_file";
     std::remove(file.c_str());
-    TestConsole t("cat > " + file + " \t\n7\n");
+    TestConsole t("touch " + file + " \t\n7\n");
+    t.capture_errors();
     pause_with_message(t.c, "pausa");
     std::int32_t v = 0;
     read_free(t.c, v);
-    EXPECT_EQ(v, 7) << "the command read the program's input";
-    std::ifstream made(file);
-    ASSERT_TRUE(made.good()) << "the command did not run";
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), "");
+    EXPECT_EQ(v, 7) << "the pause did not take exactly one line";
+    EXPECT_FALSE(std::ifstream(file).good()) << "a line of an answer file ran as a command";
+    EXPECT_EQ(t.errors(), "");
+}
+
+// A line typed at a pause at a terminal, and what comes of it.
+struct TerminalCase {
+    const char* name;
+    std::string typed;  // the line typed at the pause, then "7"
+    bool runs;          // the marker file is made
+    std::string error;  // standard error
+};
+
+TEST(Pause, AtATerminalALineUpTo128CharactersIsRunWhole) {
+    const std::string dir = testing::TempDir() + "riego_pause_" + std::to_string(::getpid());
+    ::mkdir(dir.c_str(), 0700);
+    const std::string marker = dir + "/marca";
+    // A command whose name begins with "-": the line is the command, not options of sh.
+    const std::string dash_command = dir + "/-marca";
+    std::ofstream(dash_command) << "#!/bin/sh\ntouch \"" << marker << "\"\n";
+    ::chmod(dash_command.c_str(), 0700);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (dir + ":" + path).c_str(), 1);
+
+    const std::string touch = "touch " + marker;
+    // Cut at 128 characters, this line would make another file: ".../mar".
+    const std::string cut = marker.substr(0, marker.size() - 2);
+    const std::string padded = ": " + std::string(126 - touch.size(), ' ') + "; " + touch;
+    ASSERT_EQ(padded.substr(0, 128), ": " + std::string(126 - touch.size(), ' ') + "; touch " + cut);
+    const TerminalCase cases[] = {
+        {"a command", touch, true, ""},
+        {"a command with trailing blanks beyond 128", touch + std::string(200, ' ') + "\t", true, ""},
+        {"a line that begins with -", "-marca", true, ""},
+        {"a line over 128 characters", padded, false, "prueba: orden de mas de 128 caracteres: no se ejecuta\n"},
+        {"a single character", "x", false, ""},
+        {"a line with a null character", std::string("touch ") + '\0' + marker, false,
+         "prueba: orden con un caracter nulo: no se ejecuta\n"},
+    };
+    for (const TerminalCase& k : cases) {
+        std::remove(marker.c_str());
+        TerminalConsole t;
+        t.type(k.typed + "\n7\n");
+        pause_with_message(t.c, "pausa");
+        std::int32_t v = 0;
+        read_free(t.c, v);
+        EXPECT_EQ(v, 7) << k.name << ": the pause did not take exactly one line";
+        EXPECT_EQ(std::ifstream(marker).good(), k.runs) << k.name;
+        EXPECT_EQ(t.errors(), k.error) << k.name;
+    }
+    EXPECT_FALSE(std::ifstream(cut).good()) << "a cut line was run";
+    ::setenv("PATH", path.c_str(), 1);
+    std::remove(dash_command.c_str());
+    std::remove(marker.c_str());
+    ::rmdir(dir.c_str());
 }
 
 TEST(Pause, EndOfInputGoesOnAndTheNextReadReportsIt) {
@@ -153,6 +252,117 @@ TEST(ReadFree, BadInputEndsWithStatusOneAndOneLine) {
             read_free(t.c, v);
         },
         testing::ExitedWithCode(1), "^prueba: entrada no valida: \"x\" no es un numero real valido\n$");
+}
+
+}  // namespace
+
+namespace {
+
+// Streams that fail end the program with status 3 and one line that names
+// the failure; what was shown before stays shown.
+struct StreamFailure {
+    const char* name;
+    int (*open_stream)();  // the failing stream
+    const char* report;
+};
+
+int full_disk() { return ::open("/dev/full", O_WRONLY); }
+int closed_stream() {
+    const int fd = ::dup(1);
+    ::close(fd);
+    return fd;
+}
+int reader_gone() {  // with SIGPIPE ignored, as a program may be started
+    int p[2];
+    if (::pipe(p) != 0) std::abort();
+    ::close(p[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    return p[1];
+}
+int a_directory() { return ::open("/", O_RDONLY | O_DIRECTORY); }
+
+TEST(Streams, AScreenThatCannotBeWrittenEndsWithStatusThreeNotZero) {
+    const StreamFailure cases[] = {
+        {"full disk", full_disk, "^prueba: no se pudo escribir la salida: No space left on device\n$"},
+        {"closed", closed_stream, "^prueba: no se pudo escribir la salida: Bad file descriptor\n$"},
+        {"reader gone", reader_gone, "^prueba: no se pudo escribir la salida: Broken pipe\n$"},
+    };
+    for (const StreamFailure& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EXIT(
+            {
+                TestConsole t;
+                t.c.output_fd = k.open_stream();
+                write_record(t.c, " Resultados");
+                stop_run(t.c);
+            },
+            testing::ExitedWithCode(3), k.report);
+    }
+}
+
+TEST(Streams, AKeyboardThatCannotBeReadEndsWithStatusThreeAfterTheScreen) {
+    const StreamFailure cases[] = {
+        {"a directory", a_directory, "^prueba: no se pudo leer la entrada: Is a directory\n$"},
+        {"closed", closed_stream, "^prueba: no se pudo leer la entrada: Bad file descriptor\n$"},
+    };
+    for (const StreamFailure& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestConsole t;
+        EXPECT_EXIT(
+            {
+                t.c.input_fd = k.open_stream();
+                write_record(t.c, " Valor?");
+                float v = 0;
+                read_free(t.c, v);
+            },
+            testing::ExitedWithCode(3), k.report);
+        EXPECT_EQ(t.screen(), "Valor?\n");
+    }
+}
+
+TEST(Streams, ANonBlockingKeyboardWithNothingYetIsWaitedFor) {
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    ::fcntl(p[0], F_SETFL, O_NONBLOCK);
+    Console c;
+    c.input_fd = p[0];
+    c.output_fd = memfd_create("screen", 0);
+    std::thread typist([&p] {
+        for (const char* keys : {"1", "2 3\n"}) {  // the first value arrives in two pieces
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (::write(p[1], keys, std::strlen(keys)) < 0) std::abort();
+        }
+        ::close(p[1]);
+    });
+    std::int32_t a = 0, b = 0;
+    read_free(c, a, b);
+    typist.join();
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(b, 3);
+    ::close(p[0]);
+    ::close(c.output_fd);
+}
+
+TEST(Streams, ANonBlockingScreenThatIsFullForAMomentIsWaitedFor) {
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    ::fcntl(p[1], F_SETFL, O_NONBLOCK);
+    Console c;
+    c.output_fd = p[1];
+    const std::string line(99, 'x');
+    constexpr int lines = 5000;  // half a megabyte, several times what a pipe holds
+    std::string shown;
+    std::thread screen([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(p[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, static_cast<std::size_t>(n));
+    });
+    for (int k = 0; k < lines; ++k) write_record(c, " " + line);
+    flush(c);
+    ::close(p[1]);
+    screen.join();
+    ::close(p[0]);
+    EXPECT_EQ(shown.size(), lines * (line.size() + 1) - 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "solver_report.hpp"
 
 using namespace riego;
+using namespace riego::laterales;
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(PressureRegime, ByTheSlopeAndTheFallOverTheFrictionLoss) {
     for (const Case c : {Case{0.0f, 1}, Case{-0.0f, 1}, Case{1e-30f, 2}, Case{-1e-30f, 3}, Case{-0.03f, 3},
                          Case{-J_star, 3}, Case{-0.05f, 3}, Case{-0.079f, 3}, Case{-0.0815f, 4},
                          Case{-0.1f, 4}, Case{-1.0f, 4}}) {
-        const regime k = pressure_regime(c.i, hf, c.i * 100.0f);
+        const Regime k = pressure_regime(c.i, hf, c.i * 100.0f);
         EXPECT_EQ(k.index, c.index) << c.i;
         EXPECT_EQ(k.index == 4, k.dHl == 0.0f) << c.i;
     }
@@ -90,10 +91,11 @@ TEST(PressureRegime, TheFallingLossHasNoJumpWhereTheSlopeMeetsTheFrictionGradien
     EXPECT_LT(std::fabs(before - after), 0.01f);
 }
 
-TEST(PressureRegime, LabelsShowSevenOfTheirEightCharacters) {
+TEST(PressureRegime, LabelsArePaddedToEightCharacters) {
     EXPECT_EQ(regime_label(1), "caso1   ");
+    EXPECT_EQ(regime_label(2), "caso2   ");
     EXPECT_EQ(regime_label(3), "caso3.1 ");
-    EXPECT_EQ(regime_label(4).size(), 8u);
+    EXPECT_EQ(regime_label(4), "caso3.2 ");
 }
 
 }  // namespace

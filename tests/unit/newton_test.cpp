@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 #include "digits.hpp"
@@ -159,6 +160,39 @@ TEST(RootInInterval, AGuardedSearchStaysInTheUnitDomain) {
     EXPECT_EQ(report.out_of_interval_count, 1);
     EXPECT_LE(y, 1.0f);
     EXPECT_NEAR(y, 1.0f, 2e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Where arithmetic faults do not trap (as here, and under tools that
+// deliver no traps), a residual or a step that is not finite must end the
+// search as the fault it is, not be halved for ever.
+TEST(RootInInterval, AStepThatIsNotFiniteIsAnArithmeticFault) {
+    struct Case {
+        const char* name;
+        NewtonStep step;
+        const char* report;
+    };
+    const float inf = HUGE_VALF;
+    const Case cases[] = {
+        {"a zero slope", {1.0f, 0.0f}, "^division por cero\n$"},
+        {"an infinite residual", {inf, 1.0f}, "^resultado infinito o indeterminado\n$"},
+        {"a residual with no value", {std::nanf(""), 1.0f}, "^resultado infinito o indeterminado\n$"},
+        {"an infinite slope", {1.0f, inf}, "^resultado infinito o indeterminado\n$"},
+    };
+    for (const Case& k : cases) {
+        auto residual = [&k](float, float) { return k.step; };
+        EXPECT_EXIT(
+            {
+                std::feclearexcept(FE_ALL_EXCEPT);
+                CountingReport report;
+                root_in_interval_fixed(residual, 1.0f, 125.0f, 0.0f, PositiveDomain{}, report);
+            },
+            testing::ExitedWithCode(2), k.report)
+            << k.name;
+    }
 }
 
 }  // namespace

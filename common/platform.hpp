@@ -1,0 +1,53 @@
+#pragma once
+// What the console needs from the operating system, and nothing more: whole
+// writes and single reads on the standard streams, whether the keyboard is a
+// terminal, the text of an error number, and a command line run by the
+// system's command interpreter. Everything specific to one system lives in
+// the file that implements this header for it.
+
+#include <cstddef>
+#include <string>
+
+namespace riego {
+
+// Writes all of `data`: an interrupted write is resumed, and a stream that
+// cannot take more for the moment (non-blocking) is waited for. 0, or the
+// error number of the write that failed.
+int write_all(int fd, const char* data, std::size_t size);
+
+// The result of one read: the bytes read (0 at the end of the input), or the
+// error number of a read that failed.
+struct ReadOutcome {
+    std::size_t bytes = 0;
+    int error = 0;
+};
+
+// Reads what is there, at least one byte, into `room`: an interrupted read is
+// resumed, and a stream with nothing in it yet (non-blocking) is waited for.
+ReadOutcome read_some(int fd, char* room, std::size_t size);
+
+// Closes a stream that has been written to; 0, or the error number, since a
+// stream may report a failed write only when it is closed.
+int close_stream(int fd);
+
+bool is_terminal(int fd);
+
+// The system's text for an error number.
+std::string error_text(int error);
+
+// The streams a command runs on: the console's keyboard, screen and error output.
+struct CommandStreams {
+    int input = 0;
+    int output = 1;
+    int error = 2;
+};
+
+// Runs `command` with the system's command interpreter as the command string
+// (never as options) and waits for it to end; 0, or the error number when it
+// could not be started. It runs as a job of its own: at a terminal it has
+// the terminal while it runs. When the program is ended by a signal while it
+// runs, no process of the command outlives the program; an interrupt typed
+// at the terminal ends the command and then the program.
+int run_command(const std::string& command, const CommandStreams& streams);
+
+}  // namespace riego
