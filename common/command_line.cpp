@@ -1,8 +1,10 @@
 #include "command_line.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "console.hpp"
+#include "platform.hpp"
 
 #ifndef RIEGO_VERSION
 #error "the build gives the suite's version as RIEGO_VERSION"
@@ -36,15 +38,15 @@ constexpr std::string_view typing_rules =
     "  3   no se pudo leer la entrada o escribir la salida\n"
     "  64  argumento desconocido\n";
 
-// Writes the whole text and ends the program: 0 once it is all written, the
-// input-and-output status 3 when it could not be.
+// Writes the whole text and ends the program: status 0 once it is all
+// written, the stream-error status when it could not be.
 [[noreturn]] void answer(std::string_view program, const std::string& text) {
-    const bool written =
-        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    if (written) std::exit(0);
-    std::fprintf(stderr, "%.*s: no se pudo escribir la salida\n", static_cast<int>(program.size()),
-                 program.data());
-    std::exit(3);
+    int error = write_all(1, text.data(), text.size());
+    if (error == 0) error = close_stream(1);
+    if (error == 0) std::exit(status_normal_end);
+    const std::string report = std::string(program) + ": no se pudo escribir la salida: " + error_text(error) + "\n";
+    write_all(2, report.data(), report.size());
+    std::exit(status_stream_error);
 }
 
 }  // namespace
@@ -59,9 +61,10 @@ void handle_command_line(int argc, const char* const* argv, const ProgramUsage& 
     }
     if (argument == "--version")
         answer(usage.name, name + " (riego localizado) " RIEGO_VERSION "\n");
-    std::fprintf(stderr, "%s: argumento desconocido: \"%s\"; vease %s --help\n", name.c_str(),
-                 argv[1], name.c_str());
-    std::exit(usage_error_status);
+    const std::string report =
+        name + ": argumento desconocido: \"" + std::string(argument) + "\"; vease " + name + " --help\n";
+    write_all(2, report.data(), report.size());
+    std::exit(status_usage_error);
 }
 
 }  // namespace riego

@@ -6,10 +6,6 @@
 
 namespace riego {
 
-// Exit status of a command line the program does not understand (the
-// EX_USAGE of sysexits).
-constexpr int usage_error_status = 64;
-
 struct ProgramUsage {
     std::string_view name;  // as the user types it
     std::string_view what;  // what the program computes, lines of at most 76 characters

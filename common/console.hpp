@@ -28,6 +28,7 @@ inline constexpr int status_normal_end = 0;       // "Stop - Program terminated.
 inline constexpr int status_input_refused = 1;    // a typed value does not fit, or the input ended
 inline constexpr int status_arithmetic_fault = 2;
 inline constexpr int status_stream_error = 3;     // the input cannot be read or the output written
+inline constexpr int status_usage_error = 64;     // an argument the program does not know (sysexits' EX_USAGE)
 
 struct Console {
     std::string program;             // names the program in error reports
