@@ -6,15 +6,15 @@
 
 #include <cstring>
 
-#include "console.hpp"
+#include "exit_status.hpp"
 #include "numeric.hpp"
 
 namespace riego {
 namespace {
 
-// The console whose screen must survive a fault; a signal handler can reach
-// it only through a global.
-Console* screen = nullptr;
+// The screen that must survive a fault; a signal handler can reach it only
+// through a global.
+FaultScreen screen;
 
 void write_text(int fd, const char* s) {
     std::size_t n = std::strlen(s);
@@ -28,22 +28,13 @@ void write_text(int fd, const char* s) {
 
 // Only async-signal-safe calls from here on: write and _exit.
 [[noreturn]] void last_words(const char* what) {
-    if (screen != nullptr) {
-        const std::string& p = screen->pending;  // not being changed: formatting never traps
-        std::size_t n = p.size();
-        const char* s = p.data();
-        while (n > 0) {
-            const ssize_t w = ::write(screen->output_fd, s, n);
-            if (w <= 0) break;
-            s += w;
-            n -= static_cast<std::size_t>(w);
-        }
-        if (screen->line_open) write_text(screen->output_fd, "\n");
-        write_text(screen->error_fd, screen->program.c_str());
-        write_text(screen->error_fd, ": fallo aritmetico: ");
+    if (screen.write_out != nullptr) screen.write_out(screen.screen);
+    if (screen.program != nullptr) {
+        write_text(screen.error_fd, screen.program);
+        write_text(screen.error_fd, ": fallo aritmetico: ");
     }
-    write_text(screen != nullptr ? screen->error_fd : 2, what);
-    write_text(screen != nullptr ? screen->error_fd : 2, "\n");
+    write_text(screen.error_fd, what);
+    write_text(screen.error_fd, "\n");
     _exit(status_arithmetic_fault);
 }
 
@@ -67,8 +58,8 @@ void on_fault(int, siginfo_t* info, void*) {
 
 }  // namespace
 
-void trap_arithmetic_faults(Console& console) {
-    screen = &console;
+void trap_arithmetic_faults(const FaultScreen& fault_screen) {
+    screen = fault_screen;
     struct sigaction action {};
     action.sa_sigaction = on_fault;
     action.sa_flags = SA_SIGINFO;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console.hpp"
+#include "exit_status.hpp"
 #include "platform.hpp"
 
 #ifndef RIEGO_VERSION

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "arithmetic_fault.hpp"
+#include "charset.hpp"
 #include "platform.hpp"
 
 namespace riego {
@@ -97,17 +99,43 @@ void run_typed_command(Console& c, std::string_view command) {
 
 }  // namespace
 
+namespace {
+
+// The screen as a fault leaves it, written from the fault handler: only
+// write (through write_all, which also polls) and a buffer on the stack.
+void write_out_at_fault(const void* screen) {
+    const Console& c = *static_cast<const Console*>(screen);
+    std::string_view rest = c.pending;  // not being changed: formatting never traps
+    char utf8[2 * 1024];
+    while (!rest.empty()) {
+        const std::string_view piece = rest.substr(0, sizeof utf8 / 2);
+        rest.remove_prefix(piece.size());
+        const std::size_t n = c.utf8_screen ? latin1_as_utf8(piece, utf8) : piece.size();
+        if (write_all(c.output_fd, c.utf8_screen ? utf8 : piece.data(), n) != 0) break;
+    }
+    if (c.line_open) write_all(c.output_fd, "\n", 1);
+}
+
+}  // namespace
+
 Console& standard_console(std::string_view program) {
     static Console console;  // the one screen and keyboard of the process
     console.program = program;
     console.keyboard_is_terminal = is_terminal(console.input_fd);
+    console.utf8_screen = is_terminal(console.output_fd) && names_utf8(character_set_locale());
     console.pending.reserve(2 * flush_threshold);
-    trap_arithmetic_faults(console);
+    trap_arithmetic_faults({console.program.c_str(), console.error_fd, write_out_at_fault, &console});
     return console;
 }
 
 void flush(Console& c) {
-    const int error = write_all(c.output_fd, c.pending.data(), c.pending.size());
+    std::string_view bytes = c.pending;
+    if (c.utf8_screen) {
+        c.converted.clear();
+        append_latin1_as_utf8(c.converted, c.pending);
+        bytes = c.converted;
+    }
+    const int error = write_all(c.output_fd, bytes.data(), bytes.size());
     c.pending.clear();
     if (error != 0) output_error(c, error);
 }
@@ -144,11 +172,25 @@ void read_targets(Console& c, std::span<const Target> targets) {
     end_open_line(c);  // the user types on the line below the last record
     c.line_open = false;
     auto next = [&c](std::string_view& line) { return next_keyboard_line(c, line); };
-    const ReadResult r = read_values(targets, next);
-    switch (r.status) {
-        case ReadStatus::done: return;
-        case ReadStatus::end_of_input: input_failure(c, "fin de la entrada de datos");
-        case ReadStatus::bad_input: input_failure(c, "entrada no valida: " + r.message);
+    // What the targets held, to give back after a mistyped value; both kinds are 4 bytes.
+    static_assert(sizeof(std::int32_t) == 4 && sizeof(float) == 4);
+    char before[max_targets][4];
+    for (std::size_t k = 0; k < targets.size(); ++k) std::memcpy(before[k], targets[k].where, 4);
+    for (;;) {
+        // Each request starts on a line of its own: a new try never sees the
+        // rest of the mistyped line.
+        const ReadResult r = read_values(targets, next);
+        switch (r.status) {
+            case ReadStatus::done: return;
+            case ReadStatus::end_of_input: input_failure(c, "fin de la entrada de datos");
+            case ReadStatus::bad_input: break;
+        }
+        // Scripts rely on bad input ending the program; a person at the
+        // keyboard keeps the session and types the answer again.
+        if (!c.keyboard_is_terminal) input_failure(c, "entrada no valida: " + r.message);
+        flush(c);
+        notice(c, "entrada no valida: " + r.message);
+        for (std::size_t k = 0; k < targets.size(); ++k) std::memcpy(targets[k].where, before[k], 4);
     }
 }
 

@@ -17,30 +17,27 @@
 #include <string>
 #include <string_view>
 
+#include "exit_status.hpp"
 #include "fields.hpp"
 #include "free_input.hpp"
 #include "typed_input.hpp"
 
 namespace riego {
 
-// Exit statuses of the suite.
-inline constexpr int status_normal_end = 0;       // "Stop - Program terminated."
-inline constexpr int status_input_refused = 1;    // a typed value does not fit, or the input ended
-inline constexpr int status_arithmetic_fault = 2;
-inline constexpr int status_stream_error = 3;     // the input cannot be read or the output written
-inline constexpr int status_usage_error = 64;     // an argument the program does not know (sysexits' EX_USAGE)
-
 struct Console {
     std::string program;             // names the program in error reports
     int input_fd = 0;                // the keyboard
     int output_fd = 1;               // the screen
     int error_fd = 2;                // error reports
-    bool keyboard_is_terminal = false;  // a line typed at a pause is run only at a terminal
+    bool keyboard_is_terminal = false;  // a line typed at a pause is run only at a terminal;
+                                        // a mistyped value is asked for again only there
+    bool utf8_screen = false;        // the screen is a UTF-8 terminal: bytes of 0x80 and up go as UTF-8
     bool line_open = false;          // the last record's line has not been ended
     bool input_ended = false;        // a pause met the end of the input
     TypedInput typed;                // keyboard input read but not yet consumed
     std::string pending;             // screen output not yet written; a record is built at its end
     std::size_t record_start = 0;    // where in `pending` the record being built begins
+    std::string converted;           // `pending` in UTF-8, for a UTF-8 screen
 };
 
 // A console on the standard streams, with arithmetic faults trapped.
@@ -82,6 +79,7 @@ inline void put_free(Console& c, float v, bool& real_written) {
     real_written = true;
 }
 void put_free(Console&, double, bool&) = delete;  // quantities are floats
+inline constexpr std::size_t max_targets = 8;  // the most values one question asks for
 void read_targets(Console& c, std::span<const Target> targets);
 }  // namespace detail
 
@@ -106,9 +104,13 @@ void write_free(Console& c, const Items&... items) {
 }
 
 // Fills the targets (std::int32_t& and float&) from free-form keyboard
-// input. Bad input or the end of input ends the program with status 1.
+// input. The end of input ends the program with status 1, and so does bad
+// input from a file or a pipe. At a terminal a value that does not fit is
+// reported on standard error, the rest of its line is discarded, the
+// targets get back the values they had, and the question is answered again.
 template <class... Targets>
 void read_free(Console& c, Targets&... targets) {
+    static_assert(sizeof...(Targets) <= detail::max_targets);
     const Target list[] = {Target(targets)...};
     detail::read_targets(c, list);
 }
