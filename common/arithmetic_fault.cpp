@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "exit_status.hpp"
-#include "numeric.hpp"
 
 namespace riego {
 namespace {
@@ -78,12 +77,6 @@ void untrapped_fault() {
     if (fetestexcept(FE_OVERFLOW)) last_words(overflow);
     if (fetestexcept(FE_INVALID)) last_words(invalid_operation);
     last_words("resultado infinito o indeterminado");
-}
-
-std::int32_t truncate_to_int32(ext v) {
-    // NaN fails both tests; the bounds are exact in the extended type.
-    if (!(v > -2147483649.0L && v < 2147483648.0L)) arithmetic_fault("conversion a entero fuera de rango");
-    return static_cast<std::int32_t>(v);
 }
 
 }  // namespace riego

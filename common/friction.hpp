@@ -40,7 +40,7 @@ NewtonStep colebrook_residual(float y, float di, float Q);
 template <class Report>
 float friction_factor(float di, float x1, float x2, float Q, float tolerance, Report& report) {
     const auto residual = [Q](float y, float d) { return colebrook_residual(y, d, Q); };
-    const float y = root_in_interval(residual, x1, x2, di, tolerance, PositiveDomain{}, report);
+    const float y = root_in_interval(residual, x1, x2, di, tolerance, PositiveDomain{}, report).x;
     return store(X(1.0f) / (X(y) * X(y)));
 }
 

@@ -90,7 +90,7 @@ LateralResults end_fed_diameter(const WorkingValues& lateral, const Emitters& em
         return lateral_loss_residual(d, lateral, dHl_adm, report);
     };
     const float di = zbrent(residual, diameter_search_interval.low, diameter_search_interval.high,
-                            lateral.tolerance, report);
+                            lateral.tolerance, report).x;
     const float fe = lateral_fe(lateral, last_trial);
     const PipeHydraulics pipe =
         lateral_pipe(lateral, lateral.ql, di, fe, narrow_y_interval, report);

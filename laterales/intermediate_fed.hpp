@@ -55,7 +55,7 @@ FeedPoint locate_feed_point(float r, Report& report) {
 
     constexpr float feed_y1 = 0.0f, feed_y2 = 1.0f;  // relative position along the lateral
     const float y =
-        root_in_interval_fixed(feed_point_residual, feed_y1, feed_y2, r, UnitDomain{}, report);
+        root_in_interval_fixed(feed_point_residual, feed_y1, feed_y2, r, UnitDomain{}, report).x;
     const float k1 = store(power(X(y), X(m_plus_1)) - X(r) * X(y) +
                            X(feed_fit_loss) * power(std::fabs(X(r)), X(feed_fit_exponent_plus_1)));
     return {y, k1, inlet_coefficient(y)};

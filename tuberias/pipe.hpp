@@ -87,7 +87,7 @@ void diameter_of_pipe(WorkingValues& working_values, PipeValues& pipe, Report& r
         return pipe_loss_residual(di, working_values, report);
     };
     pipe.di = zbrent(residual, diameter_search_interval.low, diameter_search_interval.high,
-                     working_values.tolerance, report);
+                     working_values.tolerance, report).x;
     plain_pipe_hydraulics(working_values, narrow_y_interval, pipe, report);
 }
 

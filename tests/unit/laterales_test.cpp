@@ -20,19 +20,15 @@ double feed_point_equation(double y, double r) {
 }
 
 TEST(FeedPoint, AFlatLateralIsFedFromItsMiddleAfterOneEvaluation) {
-    int evaluations = 0;
-    auto residual = [&evaluations](float y, float r) {
-        ++evaluations;
-        return feed_point_residual(y, r);
-    };
     CountingReport report;
-    EXPECT_EQ(root_in_interval_fixed(residual, 0.0f, 1.0f, 0.0f, UnitDomain{}, report), 0.5f);
-    EXPECT_EQ(evaluations, 1);
+    const RootEstimate y = root_in_interval_fixed(feed_point_residual, 0.0f, 1.0f, 0.0f, UnitDomain{}, report);
+    EXPECT_EQ(y.x, 0.5f);
+    EXPECT_EQ(y.evaluations, 1);
 }
 
 TEST(FeedPoint, ARisingLateralIsFedBeyondItsMiddle) {
     CountingReport report;
-    const float y = root_in_interval_fixed(feed_point_residual, 0.0f, 1.0f, 1.0f, UnitDomain{}, report);
+    const float y = root_in_interval_fixed(feed_point_residual, 0.0f, 1.0f, 1.0f, UnitDomain{}, report).x;
     EXPECT_DIGITS(y, "0.8539");
     EXPECT_EQ(report.out_of_interval_count, 0);
 }
@@ -41,7 +37,7 @@ TEST(FeedPoint, ARatioWhoseFirstStepLeavesTheLateralIsWarnedOnceAndSolved) {
     // For r between about 1.48 and 4.13 the first Newton step from 0.5 lands beyond 1.
     for (const float r : {1.6f, 2.0f, 3.0f, 4.0f}) {
         CountingReport report;
-        const float y = root_in_interval_fixed(feed_point_residual, 0.0f, 1.0f, r, UnitDomain{}, report);
+        const float y = root_in_interval_fixed(feed_point_residual, 0.0f, 1.0f, r, UnitDomain{}, report).x;
         EXPECT_EQ(report.out_of_interval_count, 1) << r;
         EXPECT_GE(y, 0.0f);
         EXPECT_LE(y, 1.0f);
@@ -52,7 +48,7 @@ TEST(FeedPoint, ARatioWhoseFirstStepLeavesTheLateralIsWarnedOnceAndSolved) {
 TEST(FeedPoint, WithNoRootInTheLateralTheSearchEndsAtAnEnd) {
     // Above a ratio of about 7.6 the equation is negative all along the lateral.
     CountingReport report;
-    const float y = root_in_interval_fixed(feed_point_residual, 0.0f, 1.0f, 8.0f, UnitDomain{}, report);
+    const float y = root_in_interval_fixed(feed_point_residual, 0.0f, 1.0f, 8.0f, UnitDomain{}, report).x;
     EXPECT_LT(feed_point_equation(0.0, 8.0), 0.0);
     EXPECT_EQ(report.out_of_interval_count, 1);
     EXPECT_GE(y, 0.0f);
