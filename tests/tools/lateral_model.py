@@ -65,10 +65,10 @@ def christiansen(n):
     return f32((math.sqrt(c(0.75)) / (6 * n * n) + c(1.0) / (c(2.0) * n)) + c(0.36363637))
 
 
-def connection(spec, di, fe_entry):
-    if spec == "2":
+def connection(link, di, fe_entry):
+    if link == "2":
         return c(0.23)
-    kind, value = spec.split(":")
+    kind, value = link.split(":")
     if kind == "3":
         return f32(float(value))
     C, e = {"1": (23.04, 1.84), "2": (18.91, 1.87), "3": (14.38, 1.89)}[value]
@@ -98,11 +98,11 @@ def end_fed_loss(i, Js, hf, dz):
     return 4, 0.0
 
 
-def end_fed(L, Se, q, ha, spec, di, i):
+def end_fed(L, Se, q, ha, link, di, i):
     n = int(f32(L) / f32(Se))
     ql = f32(n * f32(q))
     F = christiansen(n)
-    fe = connection(spec, di, None)
+    fe = connection(link, di, None)
     p = pipe(L, Se, F, fe, ql, di)
     dz = f32(i * L)
     k, dHl = end_fed_loss(i, p["Js"], p["hf"], dz)
@@ -120,14 +120,14 @@ def zbrent(func, x1, x2, tol):
     return float(b)
 
 
-def search(L, Se, q, ha, spec, dHl_adm, i):
+def search(L, Se, q, ha, link, dHl_adm, i):
     n = int(f32(L) / f32(Se))
     ql = f32(n * f32(q))
     F = christiansen(n)
-    last_fe = [connection(spec, 13.6, None) if not spec.startswith("1") else 0.0]
+    last_fe = [connection(link, 13.6, None) if not link.startswith("1") else 0.0]
 
     def residual(d):
-        fe = connection(spec, d, None) if spec != "3" else last_fe[0]
+        fe = connection(link, d, None) if link != "3" else last_fe[0]
         last_fe[0] = fe
         p = pipe(L, Se, F, fe, ql, d, (0.1, 1000.0))
         dz = f32(i * L)
@@ -162,13 +162,13 @@ def feed_point(r):
     return y
 
 
-def intermediate(L, Se, q, ha, spec, di, i):
+def intermediate(L, Se, q, ha, link, di, i):
     n = int(f32(L) / f32(Se) + 1.0)
     ne = int(f32(L) / f32(Se))
     qa = f32(f32(ne * f32(q)) / (n - 1))
     ql = f32(n * qa)
     F = christiansen(ne)
-    fe = connection(spec, di, None)
+    fe = connection(link, di, None)
     p = pipe(L, Se, F, fe, ql, di)
     dz = f32(L * i)
     ratio = f32(dz / p["hf"])
@@ -206,6 +206,6 @@ def show(values):
 if __name__ == "__main__":
     kind, *args = sys.argv[1:]
     L, Se, q, ha = (f32(float(a)) for a in args[:4])
-    spec = args[4]
+    link = args[4]
     a, b = f32(float(args[5])), f32(float(args[6]))
-    show({"end-fed": end_fed, "search": search, "intermediate": intermediate}[kind](L, Se, q, ha, spec, a, b))
+    show({"end-fed": end_fed, "search": search, "intermediate": intermediate}[kind](L, Se, q, ha, link, a, b))
