@@ -12,7 +12,13 @@ build:
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+# Standard output holds only the program's screen: the build of what the
+# program needs reports on standard error, and says nothing when up to date.
+run:
+	@cmake --preset default >/dev/null
+	@out=$$(cmake --build --preset default --target $(PROGRAM) -j $(JOBS) -- --no-print-directory 2>&1); status=$$?; \
+	  printf '%s\n' "$$out" | grep -v -e '^\[ *[0-9]*%\] Built target' -e '^$$' >&2; \
+	  exit $$status
 	@./build/default/$(PROGRAM)/$(PROGRAM)
 
 test: build

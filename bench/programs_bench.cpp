@@ -1,35 +1,20 @@
 // Whole-program cost: a program started on a file of answers, its screen
 // going to /dev/null, timed from start to exit.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-extern char** environ;
+#include "run_program.hpp"
 
 namespace {
 
 // Runs `program` with standard input from `answers`; returns the seconds it took.
 double run(const char* program, const std::string& answers) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, answers.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(program), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawn(&child, program, &actions, nullptr, argv, environ) == 0) waitpid(child, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", program);
-    return std::chrono::duration<double>(end - start).count();
+    const ProgramRun r = run_program(program, answers);
+    if (!r.ok) std::fprintf(stderr, "%s failed\n", program);
+    return r.seconds;
 }
 
 std::string answer_file(const std::string& name, const std::string& once, int times, const std::string& last) {

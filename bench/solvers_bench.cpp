@@ -50,7 +50,7 @@ void BM_DiameterSearch(benchmark::State& state) {
             const float J = store(X(q) * X(q) * X(f) * X(6.37f) / power(X(di), X(5.0f)));
             return store(X(J_adm) - X(J));
         };
-        benchmark::DoNotOptimize(zbrent(residual, 1.0f, 125.0f, 0.00001f, report));
+        benchmark::DoNotOptimize(zbrent(residual, 1.0f, 125.0f, 0.00001f, report).x);
     }
 }
 

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "charset.hpp"
+#include "command_line.hpp"
 #include "connection_menu.hpp"
 #include "console.hpp"
 #include "multi_outlet.hpp"
 
-using namespace riego;
-
+namespace riego::coeficientes {
 namespace {
 
 // The values of the run; all zero at start.
@@ -46,19 +47,16 @@ void connection_section(Console& c, Values& v) {
             write_free(c, "fe (Tabla pg.249 Vandrel)?");
             read_free(c, v.fe);
             break;
-        case in_line:
-            v.fe = 0.23f;
-            break;
         case on_line:
-            write_free(c, "Tipo de conexion: (1) grande, (2) estandar,", "(3) peque\xE7" "a");
+            write_free(c, "Tipo de conexion: (1) grande, (2) estandar,", "(3) peque", enye, "a");
             read_free(c, v.size);
             write_free(c, "di?");
             read_free(c, v.di);
-            if (is_connection_size(v.size)) v.fe = connection_loss(v.di, v.size);
             break;
-        default:  // not reported: fe stays as it was
+        default:  // nothing more is asked
             break;
     }
+    v.fe = connection_fe(v.type, v.size, v.di, v.fe);
 }
 
 void results(Console& c, Values& v) {
@@ -69,13 +67,25 @@ void results(Console& c, Values& v) {
     write_record(c, " Coeficiente de otras perdidas=", fixed(5, 2, v.k));
 }
 
-}  // namespace
-
-int main() {
+// The program: questions, four results, stop.
+[[noreturn]] void run() {
     Console& c = standard_console("coeficientes");
     Values v;
     christiansen_section(c, v);
     connection_section(c, v);
     results(c, v);
     stop_run(c);
+}
+
+}  // namespace
+}  // namespace riego::coeficientes
+
+int main(int argc, char** argv) {
+    riego::handle_command_line(
+        argc, argv,
+        {"coeficientes",
+         "Calcula el numero de emisores y el coeficiente de Christiansen de un\n"
+         "lateral, la longitud equivalente de las conexiones de los emisores y el\n"
+         "coeficiente de otras perdidas.\n"});
+    riego::coeficientes::run();
 }

@@ -1,41 +1,45 @@
 #include "arithmetic_fault.hpp"
 
+#include <fenv.h>
+
 #include <cstdlib>
 #include <cstring>
 
-#include "console.hpp"
-#include "numeric.hpp"
+#include "exit_status.hpp"
 #include "platform.hpp"
 
 namespace riego {
 namespace {
 
-// The console whose screen must survive a fault; a signal handler can reach
-// it only through a global.
-Console* screen = nullptr;
+// The screen that must survive a fault; a signal handler can reach it only
+// through a global.
+FaultScreen screen;
 
+// Write errors are of no use here: the program ends with the fault's status.
 void write_text(int fd, const char* s) { write_all(fd, s, std::strlen(s)); }
 
 // Only async-signal-safe calls from here on: write_all and _Exit.
 [[noreturn]] void last_words(const char* what) {
-    if (screen != nullptr) {
-        const std::string& p = screen->pending;  // not being changed: formatting never traps
-        write_all(screen->output_fd, p.data(), p.size());
-        if (screen->line_open) write_text(screen->output_fd, "\n");
-        write_text(screen->error_fd, screen->program.c_str());
-        write_text(screen->error_fd, ": fallo aritmetico: ");
+    if (screen.write_out != nullptr) screen.write_out(screen.screen);
+    if (screen.program != nullptr) {
+        write_text(screen.error_fd, screen.program);
+        write_text(screen.error_fd, ": fallo aritmetico: ");
     }
-    write_text(screen != nullptr ? screen->error_fd : 2, what);
-    write_text(screen != nullptr ? screen->error_fd : 2, "\n");
-    std::_Exit(2);
+    write_text(screen.error_fd, what);
+    write_text(screen.error_fd, "\n");
+    std::_Exit(status_arithmetic_fault);
 }
+
+constexpr const char* division_by_zero = "division por cero";
+constexpr const char* invalid_operation =
+    "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)";
+constexpr const char* overflow = "desbordamiento";
 
 [[noreturn]] void on_fault(FaultKind kind) {
     switch (kind) {
-        case FaultKind::division_by_zero: last_words("division por cero");
-        case FaultKind::invalid_operation:
-            last_words("operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)");
-        case FaultKind::overflow: last_words("desbordamiento");
+        case FaultKind::division_by_zero: last_words(division_by_zero);
+        case FaultKind::invalid_operation: last_words(invalid_operation);
+        case FaultKind::overflow: last_words(overflow);
         case FaultKind::other: break;
     }
     last_words("excepcion de coma flotante");
@@ -43,17 +47,20 @@ void write_text(int fd, const char* s) { write_all(fd, s, std::strlen(s)); }
 
 }  // namespace
 
-void trap_arithmetic_faults(Console& console) {
-    screen = &console;
+void trap_arithmetic_faults(const FaultScreen& fault_screen) {
+    screen = fault_screen;
     trap_floating_point_faults(on_fault);
 }
 
 void arithmetic_fault(const char* what) { last_words(what); }
 
-std::int32_t truncate_to_int32(ext v) {
-    // NaN fails both tests; the bounds are exact in the extended type.
-    if (!(v > -2147483649.0L && v < 2147483648.0L)) arithmetic_fault("conversion a entero fuera de rango");
-    return static_cast<std::int32_t>(v);
+void untrapped_fault() {
+    // The first fault of a chain is most often a division by zero or an
+    // overflow; the invalid operations follow from the infinities.
+    if (fetestexcept(FE_DIVBYZERO)) last_words(division_by_zero);
+    if (fetestexcept(FE_OVERFLOW)) last_words(overflow);
+    if (fetestexcept(FE_INVALID)) last_words(invalid_operation);
+    last_words("resultado infinito o indeterminado");
 }
 
 }  // namespace riego

@@ -6,13 +6,15 @@
 // f(x) -> float is called once per evaluation: at x1, at x2, then once per
 // iteration, at most 102 times. Ends that do not bracket a root are reported
 // and the search runs anyway; after 100 iterations the limit is reported and
-// the current estimate is returned.
+// the current estimate is returned. The estimate comes back with the number
+// of evaluations it cost.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "numeric.hpp"
+#include "root_estimate.hpp"
 
 namespace riego {
 
@@ -21,8 +23,11 @@ constexpr std::int32_t brent_max_iterations = 100;
 // `tolerance` is the absolute tolerance on the root, the one the calling
 // program stored in its working values.
 template <class F, class Report>
-float zbrent(F&& f, float x1, float x2, float tolerance, Report& report) {
-    constexpr float two_eps = 6.0e-8f;  // twice the relative machine precision 3.0e-8
+RootEstimate zbrent(F&& f, float x1, float x2, float tolerance, Report& report) {
+    // Relative floor of the local tolerance, 2 x 3.0e-8: close to float's unit
+    // roundoff 2^-24 = 5.96e-8, so the bracket is never asked to be narrower
+    // than about one rounding of b.
+    constexpr float two_eps = 6.0e-8f;
     const auto strictly_same_sign = [](float u, float v) { return (u > 0.0f && v > 0.0f) || (u < 0.0f && v < 0.0f); };
 
     const float tol = tolerance;
@@ -30,6 +35,7 @@ float zbrent(F&& f, float x1, float x2, float tolerance, Report& report) {
     float b = x2;
     float fa = f(a);
     float fb = f(b);
+    std::int32_t evaluations = 2;
     if (strictly_same_sign(fa, fb)) report.not_bracketed();
     float c = b;
     float fc = fb;
@@ -52,7 +58,7 @@ float zbrent(F&& f, float x1, float x2, float tolerance, Report& report) {
         }
         const float delta = store(X(two_eps) * X(std::fabs(b)) + X(0.5f) * X(tol));
         const float m = store(X(0.5f) * (X(c) - X(b)));
-        if (std::fabs(m) <= delta || fb == 0.0f) return b;
+        if (std::fabs(m) <= delta || fb == 0.0f) return {b, evaluations};
 
         if (std::fabs(e) >= delta && std::fabs(fa) > std::fabs(fb)) {
             const float s = store(X(fb) / X(fa));
@@ -89,9 +95,10 @@ float zbrent(F&& f, float x1, float x2, float tolerance, Report& report) {
             b = store(m >= 0.0f ? X(b) + X(delta) : X(b) - X(delta));
         }
         fb = f(b);
+        ++evaluations;
     }
     report.brent_limit();
-    return b;
+    return {b, evaluations};
 }
 
 }  // namespace riego

@@ -1,8 +1,11 @@
 #include "console.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "arithmetic_fault.hpp"
+#include "charset.hpp"
 #include "platform.hpp"
 
 namespace riego {
@@ -20,44 +23,97 @@ void end_open_line(Console& c) {
     if (c.line_open) out(c, "\n");
 }
 
+// One line on standard error and the end of the program. If even that line
+// cannot be written, the exit status still tells.
+[[noreturn]] void end_with_report(Console& c, std::string_view what, int status) {
+    const std::string report = c.program + ": " + std::string(what) + "\n";
+    write_all(c.error_fd, report.data(), report.size());
+    std::exit(status);
+}
+
+[[noreturn]] void output_error(Console& c, int error) {
+    end_with_report(c, "no se pudo escribir la salida: " + error_text(error), status_stream_error);
+}
+
+// Like bad input: the screen as it stands is kept, then the report.
+[[noreturn]] void input_error(Console& c, int error) {
+    end_open_line(c);
+    flush(c);
+    end_with_report(c, "no se pudo leer la entrada: " + error_text(error), status_stream_error);
+}
+
+// A line of standard error that does not end the program.
+void notice(const Console& c, std::string_view what) {
+    const std::string report = c.program + ": " + std::string(what) + "\n";
+    write_all(c.error_fd, report.data(), report.size());
+}
+
 // The next keyboard line, without its line feed; false at end of input.
-// Input is read in chunks; when no whole line is waiting, the program is
-// about to wait for the user, so the screen is written out first.
-bool next_keyboard_line(Console& c, std::string& line) {
+// The line lies in the keyboard buffer until the next line is asked for.
+// When no whole line is waiting, the program is about to wait for the user,
+// so the screen is written out first.
+bool next_keyboard_line(Console& c, std::string_view& line) {
     for (;;) {
-        const std::size_t end = c.typed.find('\n', c.typed_pos);
-        if (end != std::string::npos) {
-            line.assign(c.typed, c.typed_pos, end - c.typed_pos);
-            c.typed_pos = end + 1;
-            return true;
-        }
-        if (c.typed_all) {
-            line.assign(c.typed, c.typed_pos);
-            c.typed_pos = c.typed.size();
-            return !line.empty();
+        switch (take_line(c.typed, line)) {
+            case LineState::ready: return true;
+            case LineState::exhausted: return false;
+            case LineState::needs_input: break;
         }
         flush(c);
-        c.typed.erase(0, c.typed_pos);
-        c.typed_pos = 0;
-        char chunk[16 * 1024];
-        const long n = read_some(c.input_fd, chunk, sizeof chunk);
-        if (n <= 0) {
-            c.typed_all = true;
-        } else {
-            c.typed.append(chunk, static_cast<std::size_t>(n));
-        }
+        const std::span<char> room = room_for_input(c.typed);
+        if (room.empty()) input_error(c, ENOMEM);
+        const ReadOutcome r = read_some(c.input_fd, room.data(), room.size());
+        if (r.error != 0) input_error(c, r.error);
+        input_arrived(c.typed, r.bytes);
     }
 }
 
-// True if the line read marks the end of the input (Ctrl-Z as its last character).
-bool ends_input(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+// True if the line read marks the end of the input (Ctrl-Z as its last
+// character); a carriage return before the line feed is dropped first.
+bool ends_input(std::string_view& line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return !line.empty() && line.back() == end_of_file_character;
 }
 
-void run_command(Console& c, const std::string& command) {
+std::string_view without_trailing_blanks(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// A line typed at a pause at the terminal: run whole, or not at all.
+void run_typed_command(Console& c, std::string_view command) {
+    if (command.size() < 2) return;
+    if (command.size() > longest_command) {
+        notice(c, "orden de mas de 128 caracteres: no se ejecuta");
+        return;
+    }
+    if (command.find('\0') != std::string_view::npos) {
+        notice(c, "orden con un caracter nulo: no se ejecuta");
+        return;
+    }
     flush(c);
-    run_command_line(command, is_terminal(c.input_fd));
+    if (const int error = run_command(std::string(command), {c.input_fd, c.output_fd, c.error_fd})) {
+        notice(c, "no se pudo ejecutar la orden: " + error_text(error));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen as a fault leaves it, written from the fault handler: only
+// write (through write_all, which also polls) and a buffer on the stack.
+void write_out_at_fault(const void* screen) {
+    const Console& c = *static_cast<const Console*>(screen);
+    std::string_view rest = c.pending;  // not being changed: formatting never traps
+    char utf8[2 * 1024];
+    while (!rest.empty()) {
+        const std::string_view piece = rest.substr(0, sizeof utf8 / 2);
+        rest.remove_prefix(piece.size());
+        const std::size_t n = c.utf8_screen ? latin1_as_utf8(piece, utf8) : piece.size();
+        if (write_all(c.output_fd, c.utf8_screen ? utf8 : piece.data(), n) != 0) break;
+    }
+    if (c.line_open) write_all(c.output_fd, "\n", 1);
 }
 
 }  // namespace
@@ -66,14 +122,23 @@ Console& standard_console(std::string_view program) {
     static Console console;  // the one screen and keyboard of the process
     console.program = program;
     prepare_standard_streams();
+    console.keyboard_is_terminal = is_terminal(console.input_fd);
+    console.utf8_screen = screen_needs_utf8(console.output_fd);
     console.pending.reserve(2 * flush_threshold);
-    trap_arithmetic_faults(console);
+    trap_arithmetic_faults({console.program.c_str(), console.error_fd, write_out_at_fault, &console});
     return console;
 }
 
 void flush(Console& c) {
-    write_all(c.output_fd, c.pending.data(), c.pending.size());
+    std::string_view bytes = c.pending;
+    if (c.utf8_screen) {
+        c.converted.clear();
+        append_latin1_as_utf8(c.converted, c.pending);
+        bytes = c.converted;
+    }
+    const int error = write_all(c.output_fd, bytes.data(), bytes.size());
     c.pending.clear();
+    if (error != 0) output_error(c, error);
 }
 
 namespace detail {
@@ -107,12 +172,26 @@ void read_targets(Console& c, std::span<const Target> targets) {
     if (c.input_ended) input_failure(c, "fin de la entrada de datos");
     end_open_line(c);  // the user types on the line below the last record
     c.line_open = false;
-    auto next = [&c](std::string& line) { return next_keyboard_line(c, line); };
-    const ReadResult r = read_values(targets, next, c.line);
-    switch (r.status) {
-        case ReadStatus::done: return;
-        case ReadStatus::end_of_input: input_failure(c, "fin de la entrada de datos");
-        case ReadStatus::bad_input: input_failure(c, "entrada no valida: " + r.message);
+    auto next = [&c](std::string_view& line) { return next_keyboard_line(c, line); };
+    // What the targets held, to give back after a mistyped value; both kinds are 4 bytes.
+    static_assert(sizeof(std::int32_t) == 4 && sizeof(float) == 4);
+    char before[max_targets][4];
+    for (std::size_t k = 0; k < targets.size(); ++k) std::memcpy(before[k], targets[k].where, 4);
+    for (;;) {
+        // Each request starts on a line of its own: a new try never sees the
+        // rest of the mistyped line.
+        const ReadResult r = read_values(targets, next);
+        switch (r.status) {
+            case ReadStatus::done: return;
+            case ReadStatus::end_of_input: input_failure(c, "fin de la entrada de datos");
+            case ReadStatus::bad_input: break;
+        }
+        // Scripts rely on bad input ending the program; a person at the
+        // keyboard keeps the session and types the answer again.
+        if (!c.keyboard_is_terminal) input_failure(c, "entrada no valida: " + r.message);
+        flush(c);
+        notice(c, "entrada no valida: " + r.message);
+        for (std::size_t k = 0; k < targets.size(); ++k) std::memcpy(targets[k].where, before[k], 4);
     }
 }
 
@@ -122,36 +201,36 @@ void wait_for_line(Console& c) {
     if (c.input_ended) input_failure(c, "fin de la entrada de datos");
     end_open_line(c);
     c.line_open = false;
-    if (!next_keyboard_line(c, c.line) || ends_input(c.line)) input_failure(c, "fin de la entrada de datos");
+    std::string_view line;
+    if (!next_keyboard_line(c, line) || ends_input(line)) input_failure(c, "fin de la entrada de datos");
 }
 
 void pause_with_message(Console& c, std::string_view message) {
     end_open_line(c);  // line_open itself stays as it was
     out(c, message);
     out(c, "\n");
-    if (c.input_ended || !next_keyboard_line(c, c.line) || ends_input(c.line)) {
+    std::string_view typed;
+    if (c.input_ended || !next_keyboard_line(c, typed) || ends_input(typed)) {
         c.input_ended = true;  // go on; the next read reports the end of input
         return;
     }
-    std::string& typed = c.line;
-    if (typed.size() > longest_command) typed.resize(longest_command);
-    while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.pop_back();
-    if (typed.size() >= 2) run_command(c, typed);
+    // An answer file is data, and one received from someone else must not
+    // run anything: only a line typed at the terminal is a command.
+    if (c.keyboard_is_terminal) run_typed_command(c, without_trailing_blanks(typed));
 }
 
 void stop_run(Console& c) {
     end_open_line(c);
     out(c, "Stop - Program terminated.\n");
     flush(c);
-    std::exit(0);
+    if (const int error = close_stream(c.output_fd)) output_error(c, error);
+    std::exit(status_normal_end);
 }
 
 void input_failure(Console& c, std::string_view what) {
     end_open_line(c);
     flush(c);
-    std::string report = c.program + ": " + std::string(what) + "\n";
-    write_all(c.error_fd, report.data(), report.size());
-    std::exit(1);
+    end_with_report(c, what, status_input_refused);
 }
 
 }  // namespace riego

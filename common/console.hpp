@@ -9,30 +9,36 @@
 // the next read ends it. Output is buffered, and written out whenever the
 // program is about to wait for the keyboard, before a command runs and
 // before every exit, so the screen is complete whenever the user is asked
-// for something and nothing shown is lost when the program ends.
+// for something and nothing shown is lost when the program ends. Output that
+// cannot be written, or input that cannot be read, ends the program with
+// status 3: a failure is never reported as success.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "exit_status.hpp"
 #include "fields.hpp"
 #include "free_input.hpp"
+#include "typed_input.hpp"
 
 namespace riego {
 
 struct Console {
-    std::string program;          // names the program in error reports
-    int input_fd = 0;             // the keyboard
-    int output_fd = 1;            // the screen
-    int error_fd = 2;             // error reports
-    bool line_open = false;       // the last record's line has not been ended
-    bool input_ended = false;     // a pause met the end of the input
-    std::string typed;            // keyboard input read but not yet consumed, from typed_pos
-    std::size_t typed_pos = 0;
-    bool typed_all = false;       // the keyboard reported the end of its input
-    std::string pending;          // screen output not yet written; a record is built at its end
-    std::size_t record_start = 0; // where in `pending` the record being built begins
-    std::string line;             // the keyboard line being read
+    std::string program;             // names the program in error reports
+    int input_fd = 0;                // the keyboard
+    int output_fd = 1;               // the screen
+    int error_fd = 2;                // error reports
+    bool keyboard_is_terminal = false;  // a line typed at a pause is run only at a terminal;
+                                        // a mistyped value is asked for again only there
+    bool utf8_screen = false;        // the screen is a UTF-8 terminal: bytes of 0x80 and up go as UTF-8
+                                     // (a Windows console gets its characters from write_all instead)
+    bool line_open = false;          // the last record's line has not been ended
+    bool input_ended = false;        // a pause met the end of the input
+    TypedInput typed;                // keyboard input read but not yet consumed
+    std::string pending;             // screen output not yet written; a record is built at its end
+    std::size_t record_start = 0;    // where in `pending` the record being built begins
+    std::string converted;           // `pending` in UTF-8, for a UTF-8 screen
 };
 
 // A console on the standard streams, with arithmetic faults trapped.
@@ -74,6 +80,7 @@ inline void put_free(Console& c, float v, bool& real_written) {
     real_written = true;
 }
 void put_free(Console&, double, bool&) = delete;  // quantities are floats
+inline constexpr std::size_t max_targets = 8;  // the most values one question asks for
 void read_targets(Console& c, std::span<const Target> targets);
 }  // namespace detail
 
@@ -98,9 +105,13 @@ void write_free(Console& c, const Items&... items) {
 }
 
 // Fills the targets (std::int32_t& and float&) from free-form keyboard
-// input. Bad input or the end of input ends the program with status 1.
+// input. The end of input ends the program with status 1, and so does bad
+// input from a file or a pipe. At a terminal a value that does not fit is
+// reported on standard error, the rest of its line is discarded, the
+// targets get back the values they had, and the question is answered again.
 template <class... Targets>
 void read_free(Console& c, Targets&... targets) {
+    static_assert(sizeof...(Targets) <= detail::max_targets);
     const Target list[] = {Target(targets)...};
     detail::read_targets(c, list);
 }
@@ -108,14 +119,17 @@ void read_free(Console& c, Targets&... targets) {
 // Waits for one typed line and discards it.
 void wait_for_line(Console& c);
 
-// Shows the message and waits for one line; a line of two or more characters
-// (after trailing blanks, at most 128 used) is run as a shell command.
+// Shows the message and waits for one line. At a terminal, a line of two to
+// 128 characters (trailing blanks removed) is run as a shell command; a
+// longer one is not, and standard error says so. A line from an answer file
+// or a pipe is data: it is taken as Enter and never run.
 void pause_with_message(Console& c, std::string_view message);
 
-// Ends the program normally: "Stop - Program terminated.", exit status 0.
+// Ends the program normally: "Stop - Program terminated.", exit status 0
+// once everything has been written.
 [[noreturn]] void stop_run(Console& c);
 
-// Writes out the buffered screen output.
+// Writes out the buffered screen output; a failed write ends the program.
 void flush(Console& c);
 
 // Ends the program for bad input or the end of input: the open line is

@@ -27,7 +27,8 @@ void append_integer(std::string& out, std::int32_t v, int w);
 void append_text(std::string& out, std::string_view text, int w);
 
 // A real item of a free-form record: 15 columns, right-aligned; as fixed(15,6)
-// for 1 <= |v| < 10^7, otherwise d.dddddde+xx with 7 significant digits.
+// for 1 <= |v| < 10^7, otherwise d.ddddddE+xx (E-xx below 1) with 7
+// significant digits.
 void append_free_real(std::string& out, float v);
 
 // Convenience for tests and callers that want the field alone.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -148,6 +149,81 @@ bool short_decimal_to_float(std::string_view text, float& value) {
     return true;
 }
 
+// Any other decimal, already checked for syntax, rounded to the nearest
+// float; false beyond the float range. The value is restated first as at
+// most `kept` significant digits and a power of ten: the digits beyond are
+// replaced by one non-zero digit when any of them is not zero. That rounds
+// the same, since every float and every point halfway between two floats
+// has at most 113 significant digits. strtof then reads the short text; it
+// raises the overflow and underflow flags on its way, so it runs with the
+// traps held and the flags it raised are dropped.
+bool long_decimal_to_float(std::string_view text, float& value) {
+    constexpr std::size_t kept = 200;
+    constexpr std::int64_t exponent_limit = 100000;  // far beyond the range of any float, either way
+    char restated[kept + 16];  // [-] 0. digits [1] e [-] exponent
+    std::size_t n = 0;
+    std::size_t i = 0;
+    if (text[i] == '+' || text[i] == '-') {
+        if (text[i] == '-') restated[n++] = '-';
+        ++i;
+    }
+    restated[n++] = '0';
+    restated[n++] = '.';
+    std::size_t digits = 0;
+    bool dropped_non_zero = false;
+    std::int64_t point = 0;  // value = 0.digits x 10^(point + exponent)
+    bool in_fraction = false;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            in_fraction = true;
+            continue;
+        }
+        if (digits == 0 && c == '0') {  // a leading zero
+            if (in_fraction) --point;
+            continue;
+        }
+        if (!in_fraction) ++point;
+        if (digits < kept) {
+            restated[n++] = c;
+        } else if (c != '0') {
+            dropped_non_zero = true;
+        }
+        ++digits;
+    }
+    if (digits == 0) {
+        value = text[0] == '-' ? -0.0f : 0.0f;
+        return true;
+    }
+    if (dropped_non_zero) restated[n++] = '1';
+    std::int64_t exponent = 0;
+    if (i < text.size()) {
+        ++i;
+        const bool exponent_negative = text[i] == '-';
+        if (text[i] == '+' || text[i] == '-') ++i;
+        for (; i < text.size(); ++i) {
+            exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 10 * exponent_limit);
+        }
+        if (exponent_negative) exponent = -exponent;
+    }
+    const std::int64_t power = std::clamp<std::int64_t>(point + exponent, -exponent_limit, exponent_limit);
+    restated[n++] = 'e';
+    // A sign and six digits always fit.
+    const char* end = std::to_chars(restated + n, restated + sizeof restated - 1, power).ptr;
+    n = static_cast<std::size_t>(end - restated);
+    restated[n] = '\0';
+
+    std::fenv_t environment;
+    std::feholdexcept(&environment);
+    errno = 0;
+    const float v = std::strtof(restated, nullptr);
+    const bool overflow = errno == ERANGE && std::isinf(v);
+    std::fesetenv(&environment);
+    if (overflow) return false;
+    value = v;
+    return true;
+}
+
 }  // namespace
 
 bool parse_integer(std::string_view text, std::int32_t& value, std::string& message) {
@@ -209,25 +285,14 @@ bool parse_real(std::string_view text, float& value, std::string& message) {
         return false;
     }
     if (short_decimal_to_float(text, value)) return true;
-    // strtof rounds the decimal text directly to the nearest float. It raises
-    // the overflow and underflow flags on its way, so it runs with the traps
-    // held and the flags it raised are dropped.
-    const std::string copy(text);
-    std::fenv_t environment;
-    std::feholdexcept(&environment);
-    errno = 0;
-    const float v = std::strtof(copy.c_str(), nullptr);
-    const bool overflow = errno == ERANGE && std::isinf(v);
-    std::fesetenv(&environment);
-    if (overflow) {
+    if (!long_decimal_to_float(text, value)) {
         message = quoted(text) + " esta fuera del rango de los numeros reales de precision simple";
         return false;
     }
-    value = v;
     return true;
 }
 
-ReadResult read_values(std::span<const Target> targets, NextLine next_line, std::string& line) {
+ReadResult read_values(std::span<const Target> targets, NextLine next_line) {
     std::size_t filled = 0;        // targets dealt with, by a value or a null
     bool after_value = false;      // a comma now separates rather than makes a null
     const auto done = [&] { return filled >= targets.size(); };
@@ -249,12 +314,12 @@ ReadResult read_values(std::span<const Target> targets, NextLine next_line, std:
         return ok;
     };
 
+    std::string_view s;
     while (!done()) {
-        if (!next_line(line)) return {ReadStatus::end_of_input, {}};
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line.back() == end_of_file_character) return {ReadStatus::end_of_input, {}};
+        if (!next_line(s)) return {ReadStatus::end_of_input, {}};
+        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+        if (!s.empty() && s.back() == end_of_file_character) return {ReadStatus::end_of_input, {}};
 
-        const std::string_view s = line;
         std::size_t pos = 0;
         while (!done()) {
             while (pos < s.size() && is_blank(s[pos])) ++pos;

@@ -11,6 +11,8 @@
 // Integers: [sign]digits, or radix#digits with a radix from 2 to 36 (16 when
 // omitted). Reals: [sign]digits[.digits] or [sign].digits, with an optional
 // exponent E or e, [sign]digits; converted once, correctly rounded, to float.
+// A value is converted where it lies in the line: a value of any length
+// costs no copy of its text.
 
 #include <cstdint>
 #include <span>
@@ -40,22 +42,22 @@ struct ReadResult {
     std::string message;
 };
 
-// The next typed line, without its line feed; false at end of input.
+// The next typed line, without its line feed; false at end of input. The
+// text it points to must stay as it is until the next line is asked for.
 class NextLine {
 public:
     template <class F>
     NextLine(F& f)  // NOLINT: implicit, a light reference to any callable
-        : object_(&f), call_([](void* o, std::string& line) { return (*static_cast<F*>(o))(line); }) {}
-    bool operator()(std::string& line) const { return call_(object_, line); }
+        : object_(&f), call_([](void* o, std::string_view& line) { return (*static_cast<F*>(o))(line); }) {}
+    bool operator()(std::string_view& line) const { return call_(object_, line); }
 
 private:
     void* object_;
-    bool (*call_)(void*, std::string&);
+    bool (*call_)(void*, std::string_view&);
 };
 
-// Fills `targets` from the lines `next_line` supplies. `line` is the buffer
-// the lines are read into (reused between requests to spare allocations).
-ReadResult read_values(std::span<const Target> targets, NextLine next_line, std::string& line);
+// Fills `targets` from the lines `next_line` supplies.
+ReadResult read_values(std::span<const Target> targets, NextLine next_line);
 
 // The conversions on their own, for one value's text (no separators).
 bool parse_integer(std::string_view text, std::int32_t& value, std::string& message);

@@ -5,15 +5,21 @@
 // is reported and the iteration goes on from it, unclamped. The iteration
 // stops when a step is strictly shorter than the tolerance, or after 1000
 // evaluations of the residual (reported; the last estimate is returned).
+// It returns the estimate with the number of evaluations it spent.
 //
 // A step that would leave the domain of the residual (where it has a value)
 // is reported like an estimate outside the interval, the first time in a
-// search, and is then halved until the estimate is inside the domain again.
+// search, and is then halved until the estimate is inside the domain again;
+// a finite step halves to zero within 280 halvings at most. A residual or a
+// step that is not finite is an arithmetic fault: it ends the program where
+// the fault did not trap, rather than being halved for ever.
 
 #include <cmath>
 #include <cstdint>
 
+#include "arithmetic_fault.hpp"
 #include "numeric.hpp"
+#include "root_estimate.hpp"
 
 namespace riego {
 
@@ -37,13 +43,14 @@ constexpr float newton_fixed_tolerance = 0.00001f;
 // residual(y, p) -> NewtonStep; in_domain(y) -> bool; report as in solver_messages.hpp.
 // `tolerance` is the one the calling program stored in its working values.
 template <class Residual, class Domain, class Report>
-float root_in_interval(Residual&& residual, float x1, float x2, float p, float tolerance, Domain in_domain,
+RootEstimate root_in_interval(Residual&& residual, float x1, float x2, float p, float tolerance, Domain in_domain,
                        Report& report) {
     float y = store(X(0.5f) * (X(x1) + X(x2)));
     bool domain_reported = false;
     for (std::int32_t j = 1;; ++j) {
         const NewtonStep r = residual(y, p);
         float dx = store(X(r.g) / X(r.s));
+        if (!std::isfinite(r.g) || !std::isfinite(r.s) || !std::isfinite(dx)) untrapped_fault();
         float next = store(X(y) - X(dx));
         if (!in_domain(next)) {
             if (!domain_reported) report.out_of_interval(x1, x2);
@@ -56,17 +63,17 @@ float root_in_interval(Residual&& residual, float x1, float x2, float p, float t
             report.out_of_interval(x1, x2);  // outside the closed interval, either order of the ends
         }
         y = next;
-        if (std::fabs(dx) < tolerance) return y;
+        if (std::fabs(dx) < tolerance) return {y, j};
         if (j + 1 > newton_max_evaluations) {
             report.newton_limit();
-            return y;
+            return {y, j};
         }
     }
 }
 
 // The same iteration with its own tolerance of 0.00001.
 template <class Residual, class Domain, class Report>
-float root_in_interval_fixed(Residual&& residual, float x1, float x2, float p, Domain in_domain, Report& report) {
+RootEstimate root_in_interval_fixed(Residual&& residual, float x1, float x2, float p, Domain in_domain, Report& report) {
     return root_in_interval(residual, x1, x2, p, newton_fixed_tolerance, in_domain, report);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// What the suite asks of the operating system, in one small interface.
-// platform_posix.cpp and platform_windows.cpp implement it; the build takes
-// the one for its target, and everything above it is the same code on every
-// system.
+// What the suite needs from the operating system, and nothing more: whole
+// writes and single reads on the standard streams, whether the keyboard is a
+// terminal, how the screen takes its characters, the text of an error
+// number, a command line run by the system's command interpreter, and the
+// floating-point traps. Everything specific to one system lives in the file
+// that implements this header for it (platform_posix.cpp,
+// platform_windows.cpp); the code above it is the same on every system.
 
 #include <cstddef>
 #include <string>
@@ -13,21 +16,53 @@ namespace riego {
 // translation on the way in or out.
 void prepare_standard_streams();
 
-// Writes all of `data` to the stream, retrying short writes; gives up
-// silently when the stream is gone. Safe in the arithmetic-fault handler.
-void write_all(int fd, const char* data, std::size_t size);
+// Writes all of `data`: an interrupted write is resumed, and a stream that
+// cannot take more for the moment (non-blocking) is waited for. 0, or the
+// error number of the write that failed. Safe in the arithmetic-fault
+// handler.
+int write_all(int fd, const char* data, std::size_t size);
 
-// Reads what the stream has, at most `size` bytes: the count, 0 at the end
-// of the input, -1 on a read error.
-long read_some(int fd, char* data, std::size_t size);
+// The result of one read: the bytes read (0 at the end of the input), or the
+// error number of a read that failed.
+struct ReadOutcome {
+    std::size_t bytes = 0;
+    int error = 0;
+};
+
+// Reads what is there, at least one byte, into `room`: an interrupted read is
+// resumed, and a stream with nothing in it yet (non-blocking) is waited for.
+ReadOutcome read_some(int fd, char* room, std::size_t size);
+
+// Closes a stream that has been written to; 0, or the error number, since a
+// stream may report a failed write only when it is closed.
+int close_stream(int fd);
 
 // True when a person types on the stream: a terminal, a Windows console.
 bool is_terminal(int fd);
 
-// Runs a line typed at a pause through the system's command interpreter and
-// waits for it to end. `keyboard_is_terminal` says whether the program's
-// input is a terminal; a command never reads the answers of a file.
-void run_command_line(const std::string& command, bool keyboard_is_terminal);
+// True when the text for the stream must be turned into UTF-8 before
+// write_all: a POSIX terminal whose locale's character set is UTF-8. Never
+// where write_all itself hands a console its characters (Windows), so that
+// the text is converted once or not at all.
+bool screen_needs_utf8(int fd);
+
+// The system's text for an error number.
+std::string error_text(int error);
+
+// The streams a command runs on: the console's keyboard, screen and error output.
+struct CommandStreams {
+    int input = 0;
+    int output = 1;
+    int error = 2;
+};
+
+// Runs `command` with the system's command interpreter as the command string
+// (never as options) and waits for it to end; 0, or the error number when it
+// could not be started. It runs as a job of its own: at a terminal it has
+// the terminal while it runs. When the program is ended by a signal while it
+// runs, no process of the command outlives the program; an interrupt typed
+// at the terminal ends the command and then the program.
+int run_command(const std::string& command, const CommandStreams& streams);
 
 // What a trapped floating-point exception was.
 enum class FaultKind { division_by_zero, invalid_operation, overflow, other };
@@ -37,7 +72,7 @@ using FaultReport = void (*)(FaultKind);
 
 // Sets the x87 to its 64-bit mantissa, rounding to nearest, and makes
 // division by zero, invalid operations and overflow trap, both on the x87
-// and on SSE; a trap calls `report`.
+// and on SSE, with the exception flags cleared; a trap calls `report`.
 void trap_floating_point_faults(FaultReport report);
 
 }  // namespace riego

@@ -1,48 +1,290 @@
-// The operating-system side of the suite on 64-bit Windows.
+// The suite's system calls on 64-bit Windows.
 //
 // The streams are reached through their system handles, so the C runtime
-// translates nothing; a stream that is a console gets its text through the
-// console's wide-character interface.
+// translates nothing. A stream that is a console takes its text, and gives
+// the typed text, through the console's wide-character interface: the
+// program's texts are Latin-1 bytes, and each byte is the character of the
+// same number, so that 0xE7 shows as the letter it stands for.
+//
+// Error numbers are the C library's (errno), as the console's own are: a
+// broken pipe is EPIPE, a full disk ENOSPC, with the same texts as on other
+// systems. A Windows error with no counterpart there is passed on as its
+// negative, and error_text gives the system's text for it.
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "platform.hpp"
 
 namespace riego {
 namespace {
 
-HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+// The handle of a descriptor; INVALID_HANDLE_VALUE when it has none (-2 is
+// the C runtime's mark of a standard stream the program was started without).
+HANDLE handle_of(int fd) {
+    const std::intptr_t h = _get_osfhandle(fd);
+    if (h == -1 || h == -2 || h == 0) return INVALID_HANDLE_VALUE;
+    return reinterpret_cast<HANDLE>(h);
+}
 
 bool is_console(HANDLE h) {
     DWORD mode = 0;
-    return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) != 0;
+    return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }
+
+int c_library_error(DWORD error) {
+    switch (error) {
+        case ERROR_BROKEN_PIPE:  // the pipe's other end has been closed
+        case ERROR_NO_DATA:  // the pipe is being closed: the reader has gone
+        case ERROR_PIPE_NOT_CONNECTED: return EPIPE;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_INVALID_HANDLE: return EBADF;
+        case ERROR_ACCESS_DENIED: return EACCES;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return ENOMEM;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_SUCCESS: return EIO;  // a failure that gave no reason is still a failure
+        default: return -static_cast<int>(error);
+    }
+}
+
+int last_error() { return c_library_error(GetLastError()); }
 
 constexpr DWORD largest_transfer = 1u << 30;
 
-// The screen texts are single bytes, Latin-1: each byte becomes the character
-// of the same number, so that 0xE7 shows as the letter it stands for.
-void write_console(HANDLE h, const char* data, std::size_t size) {
-    wchar_t wide[512];  // no allocation: the fault handler writes through here
+// A console's text, byte by byte as Latin-1 characters. No allocation: the
+// fault handler writes through here.
+int write_console(HANDLE h, const char* data, std::size_t size) {
+    wchar_t wide[512];
     while (size > 0) {
         const std::size_t n = std::min(size, std::size(wide));
         for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(data[i]);
         DWORD done = 0;
         while (done < n) {
             DWORD written = 0;
-            if (!WriteConsoleW(h, wide + done, static_cast<DWORD>(n - done), &written, nullptr) || written == 0) {
-                return;  // the console is gone
-            }
+            if (!WriteConsoleW(h, wide + done, static_cast<DWORD>(n - done), &written, nullptr)) return last_error();
+            if (written == 0) return EIO;  // a console that takes nothing would be tried for ever
             done += written;
         }
         data += n;
         size -= n;
     }
+    return 0;
 }
+
+// Typed text as Latin-1 bytes; a character outside Latin-1 is typed as "?"
+// (a pair of UTF-16 halves as one).
+ReadOutcome read_console(HANDLE h, char* room, std::size_t size) {
+    wchar_t wide[4096];
+    const DWORD n = static_cast<DWORD>(std::min(size, std::size(wide)));
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleW(h, wide, n, &got, nullptr)) return {0, last_error()};
+        // Nothing read: the read was broken off (Ctrl-C, whose handler ends
+        // the program). A console has no end of its own but a Ctrl-Z line.
+        if (got == 0) continue;
+        std::size_t bytes = 0;
+        for (DWORD i = 0; i < got; ++i) {
+            const wchar_t ch = wide[i];
+            if (ch >= 0xDC00 && ch <= 0xDFFF) continue;  // the second half of a pair
+            room[bytes++] = ch <= 0xFF ? static_cast<char>(ch) : '?';
+        }
+        if (bytes > 0) return {bytes, 0};
+    }
+}
+
+// A pipe set not to wait (PIPE_NOWAIT) has nothing to give, or no room, for
+// the moment: the program waits a moment, as it would for a non-blocking
+// stream elsewhere.
+void wait_a_moment() { Sleep(1); }
+
+bool is_pipe(HANDLE h) { return GetFileType(h) == FILE_TYPE_PIPE; }
+
+}  // namespace
+
+void prepare_standard_streams() {
+    // Everything goes through the handles; the descriptors are made binary
+    // too, so that nothing that writes through the C runtime adds a CR.
+    _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
+}
+
+int write_all(int fd, const char* data, std::size_t size) {
+    const HANDLE h = handle_of(fd);
+    if (h == INVALID_HANDLE_VALUE) return EBADF;
+    if (is_console(h)) return write_console(h, data, size);
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD n = static_cast<DWORD>(std::min<std::size_t>(size, largest_transfer));
+        if (!WriteFile(h, data, n, &written, nullptr)) return last_error();
+        if (written == 0) {
+            if (!is_pipe(h)) return EIO;  // a stream that takes nothing would be tried for ever
+            wait_a_moment();
+            continue;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+ReadOutcome read_some(int fd, char* room, std::size_t size) {
+    const HANDLE h = handle_of(fd);
+    if (h == INVALID_HANDLE_VALUE) return {0, EBADF};
+    if (is_console(h)) return read_console(h, room, size);
+    const DWORD n = static_cast<DWORD>(std::min<std::size_t>(size, largest_transfer));
+    for (;;) {
+        DWORD got = 0;
+        if (ReadFile(h, room, n, &got, nullptr)) {
+            // From a pipe, nothing read is an empty write of the other end,
+            // not the end of the input.
+            if (got == 0 && is_pipe(h)) continue;
+            return {got, 0};
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};  // the writer has gone: the end
+        if (error == ERROR_NO_DATA) {  // a pipe not to wait on, empty for now
+            wait_a_moment();
+            continue;
+        }
+        return {0, c_library_error(error)};
+    }
+}
+
+int close_stream(int fd) { return _close(fd) == 0 ? 0 : errno; }
+
+// The NUL device is a character device too, so only a console counts.
+bool is_terminal(int fd) { return is_console(handle_of(fd)); }
+
+// write_all gives a console its characters itself; files and pipes get the bytes.
+bool screen_needs_utf8(int) { return false; }
+
+std::string error_text(int error) {
+    if (error >= 0) return std::strerror(error);
+    char text[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                             nullptr, static_cast<DWORD>(-error), 0, text, sizeof text, nullptr);
+    // One line, as the other systems' texts are, without the final stop.
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
+    if (n == 0) return "error " + std::to_string(-error) + " de Windows";
+    return std::string(text, n);
+}
+
+// ---------------------------------------------------------------------------
+// A command typed at a pause runs through the console's command interpreter,
+// in a job that ends every process of it when the command has ended or when
+// the program ends, whichever comes first: nothing it starts outlives it.
+namespace {
+
+std::wstring latin1_as_wide(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    std::transform(text.begin(), text.end(), wide.begin(), [](char ch) { return static_cast<unsigned char>(ch); });
+    return wide;
+}
+
+// The console's command interpreter, as the system names it.
+std::wstring command_interpreter() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(L"ComSpec", path, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) return std::wstring(path, n);
+    const UINT m = GetSystemDirectoryW(path, MAX_PATH);
+    if (m > 0 && m < MAX_PATH) return std::wstring(path, m) + L"\\cmd.exe";
+    return L"cmd.exe";
+}
+
+// A job that ends every process in it when its last handle closes.
+HANDLE job_killed_on_close() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job == nullptr) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
+// A copy of a stream's handle that the command inherits; null when the
+// program has no such stream.
+HANDLE inheritable(int fd) {
+    const HANDLE h = handle_of(fd);
+    HANDLE copy = nullptr;
+    if (h == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+        return nullptr;
+    }
+    return copy;
+}
+
+// Ctrl-C and Ctrl-Break reach every process at the console, the command's
+// and the program's. While the command runs, it alone decides what they do;
+// the program notes them, and ends after the command if they ended it.
+volatile LONG interrupted = 0;
+
+BOOL WINAPI on_console_event(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // closing: ended as usual, the job with it
+    InterlockedExchange(&interrupted, 1);
+    return TRUE;
+}
+
+}  // namespace
+
+int run_command(const std::string& command, const CommandStreams& streams) {
+    const HANDLE job = job_killed_on_close();
+    if (job == nullptr) return last_error();
+    const std::wstring interpreter = command_interpreter();
+    // /s /c "line": the interpreter takes the line between the outer quotes
+    // as it stands, the command string whatever it begins with.
+    std::wstring line = L"cmd.exe /s /c \"" + latin1_as_wide(command) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritable(streams.input);
+    startup.hStdOutput = inheritable(streams.output);
+    startup.hStdError = inheritable(streams.error);
+    InterlockedExchange(&interrupted, 0);
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    PROCESS_INFORMATION process{};
+    int error = 0;
+    // Suspended until it is in the job, so that nothing it starts escapes.
+    if (!CreateProcessW(interpreter.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
+        error = last_error();
+    } else if (!AssignProcessToJobObject(job, process.hProcess)) {
+        error = last_error();
+        TerminateProcess(process.hProcess, 1);
+    } else {
+        ResumeThread(process.hThread);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    DWORD status = 0;
+    if (error == 0) GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(job);  // what the command left running ends here
+    for (const HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError, process.hThread, process.hProcess}) {
+        if (h != nullptr) CloseHandle(h);
+    }
+    SetConsoleCtrlHandler(on_console_event, FALSE);
+    // An interrupt typed at the console ended the command: it ends the
+    // program too, as it would have without a command.
+    if (interrupted != 0 && status == static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) ExitProcess(status);
+    return error;
+}
+
+// ---------------------------------------------------------------------------
+// Floating-point traps arrive as structured exceptions; a vectored handler
+// sees them first, before any frame-based handler of the runtime.
+namespace {
 
 FaultReport fault_report = nullptr;
 
@@ -77,94 +319,7 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
     return EXCEPTION_CONTINUE_SEARCH;  // not reached
 }
 
-// The console's command interpreter, as the system names it.
-std::string command_interpreter() {
-    char path[MAX_PATH];
-    const DWORD n = GetEnvironmentVariableA("ComSpec", path, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) return std::string(path, n);
-    const UINT m = GetSystemDirectoryA(path, MAX_PATH);
-    if (m > 0 && m < MAX_PATH) return std::string(path, m) + "\\cmd.exe";
-    return "cmd.exe";
-}
-
-// A job that ends every process in it when its last handle closes.
-HANDLE job_killed_on_close() {
-    HANDLE job = CreateJobObjectA(nullptr, nullptr);
-    if (job == nullptr) return nullptr;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
-        CloseHandle(job);
-        return nullptr;
-    }
-    return job;
-}
-
 }  // namespace
-
-void prepare_standard_streams() {
-    // Everything goes through the handles; the descriptors are made binary
-    // too, so that nothing that writes through the C runtime adds a CR.
-    _setmode(0, _O_BINARY);
-    _setmode(1, _O_BINARY);
-    _setmode(2, _O_BINARY);
-}
-
-void write_all(int fd, const char* data, std::size_t size) {
-    const HANDLE h = handle_of(fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    if (is_console(h)) {
-        write_console(h, data, size);
-        return;
-    }
-    while (size > 0) {
-        DWORD written = 0;
-        const DWORD n = static_cast<DWORD>(std::min<std::size_t>(size, largest_transfer));
-        if (!WriteFile(h, data, n, &written, nullptr) || written == 0) return;  // the screen is gone
-        data += written;
-        size -= written;
-    }
-}
-
-long read_some(int fd, char* data, std::size_t size) {
-    const HANDLE h = handle_of(fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
-    DWORD got = 0;
-    const DWORD n = static_cast<DWORD>(std::min<std::size_t>(size, largest_transfer));
-    if (!ReadFile(h, data, n, &got, nullptr)) {
-        return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;  // a pipe whose writer has gone: the end
-    }
-    return static_cast<long>(got);
-}
-
-// The NUL device is a character device too, so only a console counts.
-bool is_terminal(int fd) { return is_console(handle_of(fd)); }
-
-void run_command_line(const std::string& command, bool keyboard_is_terminal) {
-    // Only a person at the console types commands: a line from a file or a
-    // pipe runs nothing.
-    if (!keyboard_is_terminal) return;
-    const std::string interpreter = command_interpreter();
-    // /s /c "line": the interpreter takes the line between the outer quotes as it stands.
-    std::string line = "cmd.exe /s /c \"" + command + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(interpreter.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                        nullptr, &startup, &process)) {
-        return;
-    }
-    // The command and whatever it starts run in a job that ends them all
-    // when the command has ended, or when this program ends, whichever
-    // comes first: nothing survives the pause.
-    const HANDLE job = job_killed_on_close();
-    if (job != nullptr) AssignProcessToJobObject(job, process.hProcess);
-    ResumeThread(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    if (job != nullptr) CloseHandle(job);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
 
 void trap_floating_point_faults(FaultReport report) {
     fault_report = report;

@@ -48,7 +48,7 @@ struct Keyboard {
     bool ran_out = false;  // said "no more lines"
     bool ctrl_z = false;   // handed out a line that ends input
 
-    bool operator()(std::string& line) {
+    bool operator()(std::string_view& line) {
         fuzz::require(!ran_out, "a line was asked for after the end of input");
         fuzz::require(!ctrl_z, "a line was asked for after a Ctrl-Z line");
         if (next == lines.size()) {
@@ -154,9 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pos = end + 1;
     }
 
+    // The lines are read where they lie in the input, as the programs read
+    // them in their keyboard buffer: a conversion that strays past a value
+    // strays past the fuzzer's data at the last line.
     riego::ReadResult result;
-    std::string buffer;
-    fuzz::as_in_the_programs([&] { result = riego::read_values(targets, keyboard, buffer); });
+    fuzz::as_in_the_programs([&] { result = riego::read_values(targets, keyboard); });
 
     // How the request ended, and how that fits the lines it took.
     switch (result.status) {

@@ -1,12 +1,13 @@
 #include "data_entry.hpp"
 
+#include "charset.hpp"
 #include "connection_menu.hpp"
 #include "multi_outlet.hpp"
 #include "numeric.hpp"
 
-namespace riego {
+namespace riego::laterales {
 
-void lateral_data_entry(Console& c, working_values& w, data_entry_values& own) {
+void lateral_data_entry(Console& c, WorkingValues& w, DataEntryValues& own) {
     write_free(c, " ");
     write_free(c, "Entrada de datos del lateral");
     write_free(c, "----------------------------");
@@ -26,10 +27,10 @@ void lateral_data_entry(Console& c, working_values& w, data_entry_values& own) {
             read_free(c, w.fe);
             break;
         case in_line:
-            w.fe = 0.23f;  // equivalent length of an in-line emitter, m
+            w.fe = in_line_fe;
             break;
         case on_line:  // fe follows the diameter, known later
-            write_free(c, "Tipo de conexion: (1) grande, (2) estandar,", "(3) peque\xE7" "a?");
+            write_free(c, "Tipo de conexion: (1) grande, (2) estandar,", "(3) peque", enye, "a?");
             read_free(c, w.connection_size);
             break;
         default:  // not reported: fe stays as it was
@@ -37,10 +38,4 @@ void lateral_data_entry(Console& c, working_values& w, data_entry_values& own) {
     }
 }
 
-void connection_loss_for_diameter(working_values& w, float di) {
-    if (w.connection_type == on_line && is_connection_size(w.connection_size)) {
-        w.fe = connection_loss(di, w.connection_size);
-    }
-}
-
-}  // namespace riego
+}  // namespace riego::laterales

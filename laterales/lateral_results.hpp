@@ -1,18 +1,29 @@
 #pragma once
-// The results block of a lateral calculation. The three calculations show
-// the same rows, with three differences: where the diameter stands (a datum
-// when typed, the first result when found), the feeding point's distance
-// (intermediate feeding only), and what follows the three pressure results
-// (the pressure regime for an end-fed lateral, nothing for the other).
+// The results of a lateral calculation and their block. The three
+// calculations show the same rows, with three differences: where the
+// diameter stands (a datum when typed, the first result when found), the
+// feeding point's distance (intermediate feeding only), and what follows the
+// three pressure results (the pressure regime for an end-fed lateral,
+// nothing for the other).
 
 #include <cstdint>
 #include <string_view>
 
 #include "console.hpp"
+#include "pipe_hydraulics.hpp"
+#include "working_values.hpp"
 
-namespace riego {
+namespace riego::laterales {
 
-struct lateral_results {
+// The emitters a calculation counts, worked out before it asks for anything:
+// their number, the mean emitter flow and the total flow it solves for.
+struct Emitters {
+    std::int32_t n = 0;
+    float qa = 0;  // mean emitter flow, l/h
+    float ql = 0;  // total flow of the lateral, l/h
+};
+
+struct LateralResults {
     float qa = 0, ha = 0, L = 0, i = 0, Se = 0;
     std::int32_t n = 0;
     float di = 0;
@@ -22,8 +33,13 @@ struct lateral_results {
     std::string_view regime_label;  // empty for an intermediate-fed lateral
 };
 
-enum class lateral_block { given_diameter, found_diameter, intermediate_feed };
+// Every row but the pressures (and the feeding point): the lateral's data,
+// the emitters, the connection's fe and the pipe block of the diameter di.
+LateralResults data_and_pipe_rows(const WorkingValues& lateral, const Emitters& emitters, float fe,
+                                  float di, const PipeHydraulics& pipe);
 
-void write_lateral_results(Console& c, const lateral_results& r, lateral_block kind);
+enum class LateralBlock { given_diameter, found_diameter, intermediate_feed };
 
-}  // namespace riego
+void write_lateral_results(Console& c, const LateralResults& r, LateralBlock kind);
+
+}  // namespace riego::laterales

@@ -7,26 +7,27 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.hpp"
 #include "console.hpp"
 #include "credits.hpp"
 #include "data_entry.hpp"
 #include "end_fed.hpp"
+#include "friction.hpp"
 #include "intermediate_fed.hpp"
+#include "lateral_results.hpp"
 #include "solver_messages.hpp"
 #include "working_values.hpp"
 
-using namespace riego;
-
+namespace riego::laterales {
 namespace {
 
 // Everything the program keeps for its life: zero at start, never cleared.
-struct lateral_program {
-    working_values shared;
-    data_entry_values entry;
-    end_fed_case1_values case1;
-    end_fed_case2_values case2;
-    intermediate_fed_values intermediate;
-    std::int32_t top_choice = 0;      // "/" at a menu keeps the previous choice
+struct ProgramValues {
+    WorkingValues working_values;
+    DataEntryValues entry;
+    float case1_di = 0;  // the diameter typed last, each calculation its own
+    float intermediate_di = 0;
+    std::int32_t top_choice = 0;  // "/" at a menu keeps the previous choice
     std::int32_t end_fed_choice = 0;
 };
 
@@ -56,52 +57,111 @@ void write_case1_line(Console& c) {
     write_free(c, "Caso 1: Calculo directo de las presiones en el lateral", " partiendo de di");
 }
 
-void end_fed_menu(Console& c, lateral_program& p, const PauseMessages& messages) {
+// One calculation: the tolerance stored and the emitters counted, as the
+// calculation needs them before it asks; the prompt; the first value
+// (diameter or admissible loss) and the slope typed; the calculation; what
+// it changes written back into the working values; its results block.
+template <class CountEmitters, class Calculation>
+void run_calculation(Console& c, WorkingValues& w, CountEmitters count_emitters,
+                     std::string_view prompt, float& first_value, Calculation calculate,
+                     const PauseMessages& messages, LateralBlock block) {
+    w.tolerance = solver_tolerance;
+    const Emitters emitters = count_emitters(w);
+    write_record(c, prompt);
+    read_free(c, first_value, w.i);
+    const LateralResults r = calculate(w, emitters, first_value, messages);
+    w.fe = r.fe;  // as the diameter, or the last trial of the search, left it
+    w.ql = r.ql;  // the intermediate-fed lateral counts one emitter more
+    write_lateral_results(c, r, block);
+}
+
+constexpr std::string_view diameter_prompt = " Diametro(mm) de la tuberia y pendiente?";
+constexpr std::string_view admissible_loss_prompt =
+    " Perdida de carga admisible en lateral (m) y pendiente?";
+
+void end_fed_case1(Console& c, ProgramValues& p, const PauseMessages& messages) {
+    run_calculation(c, p.working_values, end_fed_emitters, diameter_prompt, p.case1_di,
+                    end_fed_pressures<const PauseMessages>, messages, LateralBlock::given_diameter);
+}
+
+void end_fed_case2(Console& c, ProgramValues& p, const PauseMessages& messages) {
+    run_calculation(c, p.working_values, end_fed_emitters, admissible_loss_prompt,
+                    p.working_values.dHl_adm, end_fed_diameter<const PauseMessages>, messages,
+                    LateralBlock::found_diameter);
+}
+
+void intermediate_fed(Console& c, ProgramValues& p, const PauseMessages& messages) {
+    run_calculation(c, p.working_values, intermediate_emitters, diameter_prompt, p.intermediate_di,
+                    intermediate_fed_pressures<const PauseMessages>, messages,
+                    LateralBlock::intermediate_feed);
+}
+
+// A menu: its three entries, the empty lines below them, and the choice
+// read; the third entry is the exit.
+void menu(Console& c, const std::string_view (&entries)[3], int empty_lines, std::int32_t& choice) {
+    for (const std::string_view entry : entries) write_free(c, entry);
+    for (int k = 0; k < empty_lines; ++k) write_free(c, " ");
+    read_free(c, choice);
+    if (choice == 3) stop_run(c);
+}
+
+void end_fed_menu(Console& c, ProgramValues& p, const PauseMessages& messages) {
     write_heading(c, "LATERALES ALIMENTADOS POR UN EXTREMO");
-    write_free(c, "   1- Dados q, di, i y L calcular dHl, hm and hn");
-    write_free(c, "   2- Dados q, i, dHl y L calcular di, hm and hn");
-    write_free(c, "   3- Salida");
-    write_free(c, " ");
-    read_free(c, p.end_fed_choice);
-    if (p.end_fed_choice == 3) stop_run(c);
+    menu(c,
+         {"   1- Dados q, di, i y L calcular dHl, hm and hn",
+          "   2- Dados q, i, dHl y L calcular di, hm and hn", "   3- Salida"},
+         1, p.end_fed_choice);
     if (p.end_fed_choice == 2) {
         write_free(c, "Caso 2: Calculo del diametro optimo", " partiendo de dHl admisible");
-        lateral_data_entry(c, p.shared, p.entry);
-        end_fed_case2(c, p.shared, p.case2, messages);
+        lateral_data_entry(c, p.working_values, p.entry);
+        end_fed_case2(c, p, messages);
     } else if (p.end_fed_choice == 1) {
         write_case1_line(c);
-        lateral_data_entry(c, p.shared, p.entry);
-        end_fed_case1(c, p.shared, p.case1, messages);
+        lateral_data_entry(c, p.working_values, p.entry);
+        end_fed_case1(c, p, messages);
     }
 }
 
-void intermediate_feed(Console& c, lateral_program& p, const PauseMessages& messages) {
+void intermediate_feed(Console& c, ProgramValues& p, const PauseMessages& messages) {
     write_heading(c, "LATERALES ALIMENTADOS POR UN PUNTO INTERMEDIO");
     write_case1_line(c);
-    lateral_data_entry(c, p.shared, p.entry);
-    intermediate_fed(c, p.shared, p.intermediate, messages);
+    lateral_data_entry(c, p.working_values, p.entry);
+    intermediate_fed(c, p, messages);
 }
 
-}  // namespace
-
-int main() {
+// The program: title box and menu, one calculation, the wait for Enter, and
+// again, until an exit entry is chosen.
+[[noreturn]] void run() {
     Console& c = standard_console("laterales");
     const PauseMessages messages{c, true, "Subrutina de Brent: numero maximo de iteraciones alcanzado"};
-    lateral_program p;  // the program's values, for its whole life
+    ProgramValues p;  // the program's values, for its whole life
     for (;;) {
         write_free(c, " ");
         write_title_box(c);
         write_free(c, " ");
-        write_free(c, "   1- Lateral alimentado por un extremo");
-        write_free(c, "   2- Lateral alimentado por un punto intermedio");
-        write_free(c, "   3- Salida");
-        write_free(c, " ");
-        write_free(c, " ");
-        read_free(c, p.top_choice);
-        if (p.top_choice == 3) stop_run(c);
+        menu(c,
+             {"   1- Lateral alimentado por un extremo",
+              "   2- Lateral alimentado por un punto intermedio", "   3- Salida"},
+             2, p.top_choice);
         if (p.top_choice == 2) intermediate_feed(c, p, messages);
         if (p.top_choice == 1) end_fed_menu(c, p, messages);
         write_free(c, " <----------- Apriete retorno", " para seguir ------------>");
         wait_for_line(c);
     }
+}
+
+}  // namespace
+}  // namespace riego::laterales
+
+int main(int argc, char** argv) {
+    riego::handle_command_line(
+        argc, argv,
+        {"laterales",
+         "Calcula laterales de riego localizado con emisores a intervalos iguales:\n"
+         "para un lateral alimentado por un extremo, la perdida de carga, las\n"
+         "presiones a la entrada y minima y el regimen de presion para un diametro\n"
+         "dado, o el diametro cuya perdida total es la admisible; para un lateral\n"
+         "alimentado por un punto intermedio, donde esta ese punto y la perdida y las\n"
+         "presiones para un diametro dado.\n"});
+    riego::laterales::run();
 }

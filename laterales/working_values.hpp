@@ -1,13 +1,15 @@
 #pragma once
 // The values every routine of laterales shares: filled by the data entry,
-// read and partly overwritten by the calculations, zero at program start and
-// never cleared.
+// read by the calculations, zero at program start and never cleared. The
+// program owns the one record; a calculation reads it and returns what it
+// changes (fe, and the intermediate lateral's ql), which the program writes
+// back.
 
 #include <cstdint>
 
-namespace riego {
+namespace riego::laterales {
 
-struct working_values {
+struct WorkingValues {
     float ql = 0;                      // total flow of the lateral, l/h (the solvers' flow)
     float tolerance = 0;               // tolerance of the root finders
     float dHl_adm = 0;                 // admissible head loss of the lateral, m
@@ -21,7 +23,4 @@ struct working_values {
     float i = 0;                       // mean slope, m/m (> 0 when the far end is higher)
 };
 
-// Every calculation stores this tolerance before its first solver call.
-constexpr float solver_tolerance = 0.00001f;
-
-}  // namespace riego
+}  // namespace riego::laterales

@@ -8,7 +8,8 @@
 set -u
 export LC_ALL=C
 dir=$1
-sections=(NOMBRE SINOPSIS DESCRIPCION DIALOGO RESULTADOS FORMULAS "ESTADO DE SALIDA" ENTRADA EJEMPLO)
+sections=(NOMBRE SINOPSIS OPCIONES "DESCRIPCI\\['O]N" "DI\\['A]LOGO" RESULTADOS "F\\['O]RMULAS" "ESTADO DE SALIDA"
+  ENTRADA EJEMPLO)
 non_ascii=$(printf '[\200-\377]')
 failed=0
 count=0
@@ -22,7 +23,7 @@ for page in "$dir"/*.1; do
     echo "$page: .TH must name $upper in section 1, got '$title'"; failed=1
   fi
   for section in "${sections[@]}"; do
-    if ! grep -q -x -E "\.SH \"?$section\"?" "$page"; then
+    if ! grep -q -x -F -e ".SH $section" -e ".SH \"$section\"" "$page"; then
       echo "$page: no section $section"; failed=1
     fi
   done

@@ -3,18 +3,19 @@
 // design uniformity, the emitters' manufacturing variation and the emitter
 // law. One pass: questions, the data repeated, the results, stop.
 
+#include "charset.hpp"
+#include "command_line.hpp"
 #include "console.hpp"
 #include "tolerances.hpp"
 
-using namespace riego;
-
+namespace riego::tolerancias {
 namespace {
 
 void questions(Console& c, ToleranceData& d) {
     write_free(c, " ");
     write_free(c, "  TOLERANCIA DE CAUDALES Y PRESIONES");
     write_free(c, "  ----------------------------------");
-    write_record(c, " Coeficiente de Uniformidad de dise\xE7" "o (CU)?");
+    write_record(c, " Coeficiente de Uniformidad de dise", enye, "o (CU)?");
     read_free(c, d.CU);
     write_record(c, " Coeficiente de varicion de fabricacion del emisor (CV)?");
     read_free(c, d.CV);
@@ -32,7 +33,7 @@ void data_block(Console& c, const ToleranceData& d) {
     write_free(c, " ");
     write_free(c, "Datos");
     write_free(c, "-----");
-    write_record(c, " Coeficiente de Uniformidad de dise\xE7" "o (CU): ", fixed(7, 2, d.CU), slash,
+    write_record(c, " Coeficiente de Uniformidad de dise", enye, "o (CU): ", fixed(7, 2, d.CU), slash,
                  " Coeficiente de Variacion de fabricacion del emisor (CV):", fixed(7, 2, d.CV), slash,
                  " Caudal medio del emisor (qa): ", fixed(7, 1, d.qa), " l/h", slash,
                  " Numero de emisores por planta (e): ", integer(4, d.e), slash,
@@ -51,9 +52,8 @@ void results_block(Console& c, const Tolerances& t) {
                  " Perdida de presion admisible en laterales (dHl):", fixed(7, 2, t.dHl), " m");
 }
 
-}  // namespace
-
-int main() {
+// The program: questions, the data, the results, stop.
+[[noreturn]] void run() {
     Console& c = standard_console("tolerancias");
     ToleranceData d;
     questions(c, d);
@@ -61,4 +61,18 @@ int main() {
     const Tolerances t = compute_tolerances(d);
     results_block(c, t);
     stop_run(c);
+}
+
+}  // namespace
+}  // namespace riego::tolerancias
+
+int main(int argc, char** argv) {
+    riego::handle_command_line(
+        argc, argv,
+        {"tolerancias",
+         "Calcula, a partir del coeficiente de uniformidad de la subunidad, del\n"
+         "coeficiente de variacion de fabricacion y de la ecuacion del emisor, el\n"
+         "caudal minimo del emisor, las presiones media y minima y la variacion de\n"
+         "presion admisible en la subunidad y en sus laterales.\n"});
+    riego::tolerancias::run();
 }

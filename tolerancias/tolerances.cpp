@@ -2,14 +2,18 @@
 
 #include "numeric.hpp"
 
-namespace riego {
+namespace riego::tolerancias {
 namespace {
 
 // Emitter variation factor of the uniformity formula: the flow of the least
-// watered plant lies 1.27 CV / sqrt(e) below the mean.
+// watered plants lies 1.27 CV / sqrt(e) below the mean. A statistical
+// factor: for normally distributed emitter flows the mean of the lowest
+// quarter lies 1.27 standard deviations below the mean (phi(0.674) / 0.25),
+// and e emitters per plant divide the deviation by sqrt(e).
 constexpr float variation_factor = 1.27f;
 // Ratio of the pressure variation admissible in a subunit to the spread
-// between the mean and the minimum pressure head.
+// between the mean and the minimum pressure head: a factor of design
+// practice for the pressure profile of a usual subunit, not derived here.
 constexpr float subunit_factor = 2.5f;
 // Share of the subunit's pressure variation that the laterals may take.
 constexpr float lateral_share = 0.5f;
@@ -31,4 +35,4 @@ Tolerances compute_tolerances(const ToleranceData& d) {
     return t;
 }
 
-}  // namespace riego
+}  // namespace riego::tolerancias

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace riego {
+namespace riego::tolerancias {
 
 // What the designer types.
 struct ToleranceData {
@@ -40,4 +40,4 @@ struct Tolerances {
 // non-integer 1/x is invalid; each such fault traps and ends the program.
 Tolerances compute_tolerances(const ToleranceData& d);
 
-}  // namespace riego
+}  // namespace riego::tolerancias

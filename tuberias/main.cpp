@@ -5,14 +5,15 @@
 // exit entry is chosen.
 
 #include <cstdint>
+#include <string_view>
 
+#include "command_line.hpp"
 #include "console.hpp"
 #include "credits.hpp"
 #include "pipe.hpp"
 #include "solver_messages.hpp"
 
-using namespace riego;
-
+namespace riego::tuberias {
 namespace {
 
 constexpr std::int32_t choice_head_loss = 1;
@@ -75,31 +76,39 @@ void data_heading(Console& c) {
     write_free(c, "-----");
 }
 
+// One case: the tolerance stored, the data heading, the prompt (a record of
+// two pieces), the flow, the case's second value and the length typed, the
+// calculation, the results.
+template <class Calculation>
+void pipe_case(Console& c, std::string_view prompt, std::string_view prompt_end,
+               WorkingValues& working_values, float& second_value, PipeValues& pipe,
+               Calculation calculate) {
+    working_values.tolerance = solver_tolerance;
+    data_heading(c);
+    write_record(c, prompt, prompt_end);
+    read_free(c, working_values.q, second_value, pipe.L);
+    calculate();
+    pipe_results_block(c, working_values, pipe);
+}
+
 // Case 1: flow, diameter and length typed; head loss computed.
 void head_loss_from_diameter(Console& c, const PauseMessages& report, WorkingValues& working_values,
                              PipeValues& pipe) {
-    working_values.tolerance = solver_tolerance;
-    data_heading(c);
-    write_record(c, " Caudal(l/h), diametro(mm) y longitud(m) de la ", "tuberia=");
-    read_free(c, working_values.q, pipe.di, pipe.L);
-    head_loss_of_pipe(working_values, pipe, report);
-    pipe_results_block(c, working_values, pipe);
+    pipe_case(c, " Caudal(l/h), diametro(mm) y longitud(m) de la ", "tuberia=", working_values,
+              pipe.di, pipe, [&] { head_loss_of_pipe(working_values, pipe, report); });
 }
 
 // Case 2: flow, allowed head loss and length typed; diameter found.
 void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingValues& working_values,
                              PipeValues& pipe) {
-    working_values.tolerance = solver_tolerance;
-    data_heading(c);
-    write_record(c, " Caudal(l/h), perdida de carga (m) y longitud(m) de la", " tuberia=");
-    read_free(c, working_values.q, pipe.H, pipe.L);
-    diameter_of_pipe(working_values, pipe, report);
-    pipe_results_block(c, working_values, pipe);
+    pipe_case(c, " Caudal(l/h), perdida de carga (m) y longitud(m) de la", " tuberia=",
+              working_values, pipe.H, pipe,
+              [&] { diameter_of_pipe(working_values, pipe, report); });
 }
 
-}  // namespace
-
-int main() {
+// The program: title box and menu, one calculation, and again, until the
+// exit entry is chosen.
+[[noreturn]] void run() {
     Console& c = standard_console("tuberias");
     const PauseMessages report{c, /*interval_line=*/false, "zbrent exceeding maximum iterations"};
     ProgramValues values;
@@ -117,4 +126,17 @@ int main() {
         }
         // any other choice: nothing, and the title box and menu again
     }
+}
+
+}  // namespace
+}  // namespace riego::tuberias
+
+int main(int argc, char** argv) {
+    riego::handle_command_line(
+        argc, argv,
+        {"tuberias",
+         "Calcula la perdida de carga por rozamiento de una tuberia (Darcy-Weisbach\n"
+         "con el factor de friccion de Colebrook-White) para un caudal, un diametro y\n"
+         "una longitud dados, o el diametro para una perdida de carga dada.\n"});
+    riego::tuberias::run();
 }

@@ -10,9 +10,9 @@
 #include "brent.hpp"
 #include "friction.hpp"
 #include "numeric.hpp"
-#include "pipe_formulas.hpp"
+#include "pipe_hydraulics.hpp"
 
-namespace riego {
+namespace riego::tuberias {
 
 // The record of working values that the two calculations and the shared
 // solvers read: the friction factor is solved for the flow held here, both
@@ -37,23 +37,20 @@ struct PipeValues {
     float v = 0;   // mean velocity of the water (m/s)
 };
 
-// Stopping tolerance that every calculation stores before it solves anything.
-constexpr float solver_tolerance = 0.00001f;
-
-// Interval of y = 1/sqrt(f) for the friction factor of a typed diameter and
-// of every trial diameter of the search; it sets the starting point (500.05)
-// and the warning, not a bound on the result.
-constexpr float wide_y_low = 0.1f;
-constexpr float wide_y_high = 1000.0f;
-
-// Interval of the diameter search (mm); the friction factor of the diameter
-// found is solved once more with these same ends (starting from y = 63).
-constexpr float diameter_low = 1.0f;
-constexpr float diameter_high = 125.0f;
-
-// H = J L (m).
-float head_loss(float J, float L);
-
+// Re, f, J, H = hf and v of the plain pipe of diameter pipe.di and length
+// pipe.L for the flow in the working values, the friction factor solved over
+// the interval y.
+template <class Report>
+void plain_pipe_hydraulics(const WorkingValues& working_values, const FrictionInterval& y,
+                           PipeValues& pipe, Report& report) {
+    const PipeHydraulics h = pipe_hydraulics(working_values.q, pipe.di, pipe.L, plain_pipe, y,
+                                             working_values.tolerance, report);
+    pipe.Re = h.Re;
+    pipe.f = h.f;
+    pipe.J = h.J;
+    pipe.H = h.hf;
+    pipe.v = h.v;
+}
 
 // The residual of the diameter search: J_adm - J(di), with the friction
 // factor of the trial diameter solved over the wide interval for the flow in
@@ -61,8 +58,8 @@ float head_loss(float J, float L);
 // narrower. Changes nothing but what the solver reports.
 template <class Report>
 float pipe_loss_residual(float di, const WorkingValues& working_values, Report& report) {
-    const float f = friction_factor(di, wide_y_low, wide_y_high, working_values.q,
-                                    working_values.tolerance, report);
+    const float f =
+        friction_factor(di, wide_y_interval, working_values.q, working_values.tolerance, report);
     const float J = unit_head_loss(working_values.q, f, di);
     return store(X(working_values.J_adm) - X(J));
 }
@@ -73,34 +70,25 @@ float pipe_loss_residual(float di, const WorkingValues& working_values, Report& 
 // fault.
 template <class Report>
 void head_loss_of_pipe(const WorkingValues& working_values, PipeValues& pipe, Report& report) {
-    const float q = working_values.q;
-    pipe.Re = reynolds_number(q, pipe.di);
-    pipe.f = friction_factor(pipe.di, wide_y_low, wide_y_high, q, working_values.tolerance, report);
-    pipe.J = unit_head_loss(q, pipe.f, pipe.di);
-    pipe.H = head_loss(pipe.J, pipe.L);
-    pipe.v = water_velocity(q, pipe.di);
+    plain_pipe_hydraulics(working_values, wide_y_interval, pipe, report);
 }
 
 // Case 2: the allowed unit head loss J_adm = H / L goes into the working
 // values, Brent's method finds the diameter between 1 and 125 mm whose unit
 // loss is J_adm, and Re, f, J, H (replacing the H typed) and v are those of
-// the diameter found, its friction factor solved over the diameter interval.
-// Ends that do not bracket the root are reported and the search returns the
-// end it closes in on.
+// the diameter found, its friction factor solved over the narrow interval
+// 1 to 125 of y (the same numbers as the diameter interval, starting from
+// y = 63). Ends that do not bracket the root are reported and the search
+// returns the end it closes in on.
 template <class Report>
 void diameter_of_pipe(WorkingValues& working_values, PipeValues& pipe, Report& report) {
     working_values.J_adm = store(X(pipe.H) / X(pipe.L));
     const auto residual = [&working_values, &report](float di) {
         return pipe_loss_residual(di, working_values, report);
     };
-    pipe.di = zbrent(residual, diameter_low, diameter_high, working_values.tolerance, report);
-    const float q = working_values.q;
-    pipe.Re = reynolds_number(q, pipe.di);
-    pipe.f =
-        friction_factor(pipe.di, diameter_low, diameter_high, q, working_values.tolerance, report);
-    pipe.J = unit_head_loss(q, pipe.f, pipe.di);
-    pipe.H = head_loss(pipe.J, pipe.L);
-    pipe.v = water_velocity(q, pipe.di);
+    pipe.di = zbrent(residual, diameter_search_interval.low, diameter_search_interval.high,
+                     working_values.tolerance, report).x;
+    plain_pipe_hydraulics(working_values, narrow_y_interval, pipe, report);
 }
 
-}  // namespace riego
+}  // namespace riego::tuberias

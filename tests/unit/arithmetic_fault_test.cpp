@@ -11,20 +11,14 @@
 #include <ostream>
 #include <string>
 
-#include "console.hpp"
 #include "numeric.hpp"
 
 using namespace riego;
 
 namespace {
 
-void trap_in_test_console() {
-    static Console c;
-    c.program = "prueba";
-    c.output_fd = 1;
-    c.error_fd = 2;
-    trap_arithmetic_faults(c);
-}
+// The report names the program and goes to standard error; no screen to write out.
+void trap_in_test_console() { trap_arithmetic_faults({"prueba", 2, nullptr, nullptr}); }
 
 unsigned short x87_control_word() {
     unsigned short cw = 0;

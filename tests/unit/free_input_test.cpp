@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,14 @@ namespace {
 struct Typed {
     std::vector<std::string> lines;
     std::size_t next = 0;
-    bool operator()(std::string& line) {
+    bool operator()(std::string_view& line) {
         if (next >= lines.size()) return false;
         line = lines[next++];
         return true;
     }
 };
 
-ReadResult read(Typed& typed, std::span<const Target> targets) {
-    std::string buffer;
-    return read_values(targets, typed, buffer);
-}
+ReadResult read(Typed& typed, std::span<const Target> targets) { return read_values(targets, typed); }
 
 TEST(ReadFree, SeparatorsAndLinesGiveTheSameValues) {
     for (const std::vector<std::string>& lines :
@@ -231,6 +229,97 @@ TEST(ParseReal, ShortDecimalsAgreeWithTheGeneralConversion) {
         ASSERT_TRUE(parse_real(t, v, message)) << t;
         EXPECT_EQ(std::bit_cast<std::uint32_t>(v), std::bit_cast<std::uint32_t>(general_conversion(t))) << t;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The exact decimal of a long double, all its digits (a point halfway
+// between two floats has at most 113 significant ones).
+std::string exact_text(long double v) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%.120Le", v);
+    return text;
+}
+
+// Empty when the text converts to what the C library makes of the whole text.
+std::string agrees_with_whole_text(const std::string& text) {
+    float v = 0;
+    std::string message;
+    const bool ok = parse_real(text, v, message);
+    const float expected = general_conversion(text);
+    if (!ok) return "refused: " + message;
+    if (std::bit_cast<std::uint32_t>(v) != std::bit_cast<std::uint32_t>(expected)) return "differs";
+    return "";
+}
+
+TEST(ParseReal, LongDecimalsRoundAsTheirWholeTextDoes) {
+    // Points halfway between neighbouring floats, and texts a hair above and
+    // below them far beyond the 200th digit: the hair decides the rounding.
+    std::vector<std::string> texts;
+    std::uint64_t state = 987654321;
+    for (int n = 0; n < 3000; ++n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(state >> 33));  // positive
+        if (!std::isfinite(std::nextafter(f, HUGE_VALF))) continue;
+        const long double half = (static_cast<long double>(f) + std::nextafter(f, HUGE_VALF)) / 2;
+        std::string m = exact_text(half);  // d.ddd...e±x, exact
+        const std::size_t e = m.find('e');
+        std::string digits = m.substr(0, e);
+        const std::string exponent = m.substr(e);
+        while (digits.back() == '0') digits.pop_back();
+        if (digits.back() == '.') digits.pop_back();
+        texts.push_back(digits + exponent);                                      // exactly halfway
+        texts.push_back(digits + std::string(300, '0') + "1" + exponent);        // a hair above
+        std::string below = digits;
+        below.back() = static_cast<char>(below.back() - 1);
+        texts.push_back(below + std::string(300, '9') + exponent);               // a hair below
+        texts.push_back("0." + std::string(250, '0') + digits.substr(0, 1) + digits.substr(2) + "e" +
+                        std::to_string(std::stoi(exponent.substr(1)) + 251));  // leading zeros
+    }
+    for (const std::string& t : texts) EXPECT_EQ(agrees_with_whole_text(t), "") << t;
+}
+
+TEST(ParseReal, ValuesOfAnyLengthAreConvertedOrRefusedByTheirSize) {
+    struct Case {
+        std::string text;
+        bool ok;
+        float value;
+    };
+    const Case cases[] = {
+        {"1000." + std::string(1000000, '0'), true, 1000.0f},
+        {"-" + std::string(1000000, '0') + "25e-1", true, -2.5f},
+        {"1" + std::string(1000000, '0'), false, 0},                    // 10^1000000
+        {"0." + std::string(1000000, '0') + "1", true, 0.0f},            // below the smallest float
+        {"1" + std::string(50, '0') + "e-50", true, 1.0f},
+        {"1e" + std::string(1000000, '0') + "5", true, 100000.0f},
+        {"1e" + std::string(30, '9'), false, 0},
+        {"1e-" + std::string(30, '9'), true, 0.0f},
+        {"0e" + std::string(30, '9'), true, 0.0f},
+        {std::string(500, '0'), true, 0.0f},
+    };
+    for (const Case& k : cases) {
+        float v = 42;
+        std::string message;
+        EXPECT_EQ(parse_real(k.text, v, message), k.ok) << k.text.substr(0, 40) << " " << message;
+        if (k.ok) {
+            EXPECT_EQ(v, k.value) << k.text.substr(0, 40);
+        } else {  // the report quotes the start of the text only
+            EXPECT_TRUE(message.ends_with("\" esta fuera del rango de los numeros reales de precision simple"));
+            EXPECT_LT(message.size(), 120u);
+        }
+    }
+}
+
+TEST(ReadFree, AValueOfTensOfMegabytesIsReadWhereItLies) {
+    Typed typed{{"1000." + std::string(30000000, '0') + " 16,100"}};
+    float q = 0, di = 0, L = 0;
+    const Target t[] = {q, di, L};
+    EXPECT_EQ(read(typed, t).status, ReadStatus::done);
+    EXPECT_EQ(q, 1000.0f);
+    EXPECT_EQ(di, 16.0f);
+    EXPECT_EQ(L, 100.0f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 #include "digits.hpp"
@@ -16,14 +17,10 @@ struct AnyDomain {
     bool operator()(float) const { return true; }
 };
 
-// The Colebrook residual for the flow Q, counting its evaluations.
-struct CountedColebrook {
+// The Colebrook residual for the flow Q.
+struct Colebrook {
     float Q;
-    int evaluations = 0;
-    NewtonStep operator()(float y, float di) {
-        ++evaluations;
-        return colebrook_residual(y, di, Q);
-    }
+    NewtonStep operator()(float y, float di) const { return colebrook_residual(y, di, Q); }
 };
 
 // |g| of the Colebrook-White equation itself, in double, at y = 1/sqrt(f).
@@ -33,10 +30,10 @@ double colebrook_error(double y, double di, double Q) {
 }
 
 TEST(FrictionFactor, TypicalFlowConvergesInSevenEvaluationsWithoutWarning) {
-    CountedColebrook residual{1000.0f};
     CountingReport report;
-    const float y = root_in_interval(residual, 1.0f, 125.0f, 20.0f, 0.00001f, PositiveDomain{}, report);
-    EXPECT_EQ(residual.evaluations, 7);
+    const RootEstimate root = root_in_interval(Colebrook{1000.0f}, 1.0f, 125.0f, 20.0f, 0.00001f, PositiveDomain{}, report);
+    const float y = root.x;
+    EXPECT_EQ(root.evaluations, 7);
     EXPECT_EQ(report.out_of_interval_count, 0);
     EXPECT_DIGITS(y, "6.0965");
     EXPECT_LT(colebrook_error(y, 20.0, 1000.0), 1e-4);
@@ -45,9 +42,8 @@ TEST(FrictionFactor, TypicalFlowConvergesInSevenEvaluationsWithoutWarning) {
 
 TEST(FrictionFactor, LowReynoldsNumberWarnsOnceThenConverges) {
     // Re = 40 with the interval 1 to 125: the first step leaves the interval.
-    CountedColebrook residual{40.0f};
     CountingReport report;
-    const float y = root_in_interval(residual, 1.0f, 125.0f, 352.64f, 0.00001f, PositiveDomain{}, report);
+    const float y = root_in_interval(Colebrook{40.0f}, 1.0f, 125.0f, 352.64f, 0.00001f, PositiveDomain{}, report).x;
     EXPECT_EQ(report.out_of_interval_count, 1);
     EXPECT_LT(colebrook_error(y, 352.64, 40.0), 1e-4);
 }
@@ -56,9 +52,8 @@ TEST(FrictionFactor, AStepOutOfTheDomainIsWarnedHalvedAndTheSearchGoesOn) {
     // Re = 10: the first step from 63 lands near -0.39, where the residual has
     // no value; it is warned once, brought back above zero, and the later
     // estimates below 1 are warned as any estimate outside the interval.
-    CountedColebrook residual{10.0f};
     CountingReport report;
-    const float y = root_in_interval(residual, 1.0f, 125.0f, 352.64f, 0.00001f, PositiveDomain{}, report);
+    const float y = root_in_interval(Colebrook{10.0f}, 1.0f, 125.0f, 352.64f, 0.00001f, PositiveDomain{}, report).x;
     EXPECT_GE(report.out_of_interval_count, 1);
     EXPECT_EQ(report.newton_limit_count, 0);
     EXPECT_GT(y, 0.0f);
@@ -77,11 +72,7 @@ TEST(FrictionFactor, VeryLowFlowsFindAFactorInsteadOfFaulting) {
 // A residual g = y - target with unit slope: the first step lands on target.
 struct StepTo {
     float target;
-    int evaluations = 0;
-    NewtonStep operator()(float y, float) {
-        ++evaluations;
-        return {y - target, 1.0f};
-    }
+    NewtonStep operator()(float y, float) const { return {y - target, 1.0f}; }
 };
 
 TEST(RootInInterval, AnEstimateOnAnEndDrawsNoWarningOneBeyondDoes) {
@@ -93,12 +84,11 @@ TEST(RootInInterval, AnEstimateOnAnEndDrawsNoWarningOneBeyondDoes) {
     // again at the zero step that stays there: once per step.
     for (const Case c : {Case{1.0f, 3.0f, 1.0f, 0}, Case{1.0f, 3.0f, 3.0f, 0}, Case{1.0f, 3.0f, 0.99f, 2},
                          Case{1.0f, 3.0f, 3.01f, 2}, Case{3.0f, 1.0f, 1.0f, 0}, Case{3.0f, 1.0f, 0.99f, 2}}) {
-        StepTo residual{c.target};
         CountingReport report;
-        const float y = root_in_interval(residual, c.x1, c.x2, 0.0f, 0.00001f, AnyDomain{}, report);
+        const RootEstimate y = root_in_interval(StepTo{c.target}, c.x1, c.x2, 0.0f, 0.00001f, AnyDomain{}, report);
         EXPECT_EQ(report.out_of_interval_count, c.warnings) << c.x1 << " " << c.x2 << " " << c.target;
-        EXPECT_EQ(y, c.target);
-        EXPECT_EQ(residual.evaluations, 2);  // the step, then a zero step at the root
+        EXPECT_EQ(y.x, c.target);
+        EXPECT_EQ(y.evaluations, 2);  // the step, then a zero step at the root
     }
 }
 
@@ -117,37 +107,32 @@ TEST(RootInInterval, StartsAtTheMidpointInEitherOrder) {
 
 TEST(RootInInterval, AStepEqualToTheToleranceDoesNotStop) {
     for (const auto& [first_step, evaluations] : {std::pair{0.00001f, 2}, std::pair{0.0000099f, 1}}) {
-        int calls = 0;
-        auto residual = [&calls, step = first_step](float, float) {
-            return NewtonStep{++calls == 1 ? step : 0.0f, 1.0f};
-        };
+        // The first step, then zero steps.
+        auto residual = [step = first_step](float y, float) { return NewtonStep{y == 0.5f ? step : 0.0f, 1.0f}; };
         CountingReport report;
-        root_in_interval(residual, 0.0f, 1.0f, 0.0f, 0.00001f, AnyDomain{}, report);
-        EXPECT_EQ(calls, evaluations) << first_step;
+        EXPECT_EQ(root_in_interval(residual, 0.0f, 1.0f, 0.0f, 0.00001f, AnyDomain{}, report).evaluations, evaluations)
+            << first_step;
     }
 }
 
 TEST(RootInInterval, TheLimitIsReportedOnceAfterAThousandEvaluations) {
-    int calls = 0;
-    auto residual = [&calls](float, float) {
-        ++calls;
-        return NewtonStep{-1.0f, 1.0f};  // one unit up at every step
-    };
+    auto residual = [](float, float) { return NewtonStep{-1.0f, 1.0f}; };  // one unit up at every step
     CountingReport report;
-    const float y = root_in_interval(residual, 0.0f, 2.0f, 0.0f, 0.00001f, AnyDomain{}, report);
-    EXPECT_EQ(calls, 1000);
+    const RootEstimate y = root_in_interval(residual, 0.0f, 2.0f, 0.0f, 0.00001f, AnyDomain{}, report);
+    EXPECT_EQ(y.evaluations, 1000);
     EXPECT_EQ(report.newton_limit_count, 1);
-    EXPECT_EQ(y, 1001.0f);
+    EXPECT_EQ(y.x, 1001.0f);
     EXPECT_EQ(report.out_of_interval_count, 999);  // every estimate above 2 is warned
 }
 
 TEST(RootInInterval, TheFixedEntryIgnoresTheProgramsTolerance) {
-    StepTo a{0.5f}, b{0.5f};
     CountingReport report;
     // A huge program tolerance would stop the first entry after one step.
-    EXPECT_EQ(root_in_interval(a, 0.0f, 2.0f, 0.0f, 10.0f, AnyDomain{}, report), 0.5f);
+    const RootEstimate a = root_in_interval(StepTo{0.5f}, 0.0f, 2.0f, 0.0f, 10.0f, AnyDomain{}, report);
+    EXPECT_EQ(a.x, 0.5f);
     EXPECT_EQ(a.evaluations, 1);
-    EXPECT_EQ(root_in_interval_fixed(b, 0.0f, 2.0f, 0.0f, AnyDomain{}, report), 0.5f);
+    const RootEstimate b = root_in_interval_fixed(StepTo{0.5f}, 0.0f, 2.0f, 0.0f, AnyDomain{}, report);
+    EXPECT_EQ(b.x, 0.5f);
     EXPECT_EQ(b.evaluations, 2);
 }
 
@@ -155,10 +140,43 @@ TEST(RootInInterval, AGuardedSearchStaysInTheUnitDomain) {
     // g = 2 - y has its root outside [0, 1]: the search ends at the end of the domain.
     auto residual = [](float y, float) { return NewtonStep{2.0f - y, -1.0f}; };
     CountingReport report;
-    const float y = root_in_interval_fixed(residual, 0.0f, 1.0f, 0.0f, UnitDomain{}, report);
+    const float y = root_in_interval_fixed(residual, 0.0f, 1.0f, 0.0f, UnitDomain{}, report).x;
     EXPECT_EQ(report.out_of_interval_count, 1);
     EXPECT_LE(y, 1.0f);
     EXPECT_NEAR(y, 1.0f, 2e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Where arithmetic faults do not trap (as here, and under tools that
+// deliver no traps), a residual or a step that is not finite must end the
+// search as the fault it is, not be halved for ever.
+TEST(RootInInterval, AStepThatIsNotFiniteIsAnArithmeticFault) {
+    struct Case {
+        const char* name;
+        NewtonStep step;
+        const char* report;
+    };
+    const float inf = HUGE_VALF;
+    const Case cases[] = {
+        {"a zero slope", {1.0f, 0.0f}, "^division por cero\n$"},
+        {"an infinite residual", {inf, 1.0f}, "^resultado infinito o indeterminado\n$"},
+        {"a residual with no value", {std::nanf(""), 1.0f}, "^resultado infinito o indeterminado\n$"},
+        {"an infinite slope", {1.0f, inf}, "^resultado infinito o indeterminado\n$"},
+    };
+    for (const Case& k : cases) {
+        auto residual = [&k](float, float) { return k.step; };
+        EXPECT_EXIT(
+            {
+                std::feclearexcept(FE_ALL_EXCEPT);
+                CountingReport report;
+                root_in_interval_fixed(residual, 1.0f, 125.0f, 0.0f, PositiveDomain{}, report);
+            },
+            testing::ExitedWithCode(2), k.report)
+            << k.name;
+    }
 }
 
 }  // namespace

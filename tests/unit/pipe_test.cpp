@@ -9,6 +9,7 @@
 #include "solver_report.hpp"
 
 using namespace riego;
+using namespace riego::tuberias;
 
 namespace {
 
@@ -21,6 +22,16 @@ std::string seven_digits(double v) {
 }
 #define EXPECT_SEVEN(actual, expected) \
     EXPECT_EQ(seven_digits(static_cast<double>(actual)), seven_digits(std::stod(expected)))
+
+// The results block's Re, f, J, H and v, to seven digits each.
+void expect_block(const PipeValues& pipe, const char* Re, const char* f, const char* J,
+                  const char* H, const char* v) {
+    EXPECT_SEVEN(pipe.Re, Re);
+    EXPECT_SEVEN(pipe.f, f);
+    EXPECT_SEVEN(pipe.J, J);
+    EXPECT_SEVEN(pipe.H, H);
+    EXPECT_SEVEN(pipe.v, v);
+}
 
 WorkingValues working(float q) {
     return {q, solver_tolerance, 0.0f};
@@ -74,11 +85,7 @@ TEST(HeadLossOfPipe, Table) {
         pipe.L = t.L;
         CountingReport report;
         head_loss_of_pipe(w, pipe, report);
-        EXPECT_SEVEN(pipe.Re, t.Re);
-        EXPECT_SEVEN(pipe.f, t.f);
-        EXPECT_SEVEN(pipe.J, t.J);
-        EXPECT_SEVEN(pipe.H, t.H);
-        EXPECT_SEVEN(pipe.v, t.v);
+        expect_block(pipe, t.Re, t.f, t.J, t.H, t.v);
         EXPECT_EQ(report.out_of_interval_count, t.warnings);
         EXPECT_EQ(report.newton_limit_count + report.not_bracketed_count, 0);
         EXPECT_EQ(pipe.di, t.di);
@@ -131,11 +138,7 @@ TEST(DiameterOfPipe, Table) {
         diameter_of_pipe(w, pipe, report);
         EXPECT_EQ(w.J_adm, t.H / t.L);
         EXPECT_SEVEN(pipe.di, t.di);
-        EXPECT_SEVEN(pipe.Re, t.Re);
-        EXPECT_SEVEN(pipe.f, t.f);
-        EXPECT_SEVEN(pipe.J, t.J);
-        EXPECT_SEVEN(pipe.H, t.H_found);
-        EXPECT_SEVEN(pipe.v, t.v);
+        expect_block(pipe, t.Re, t.f, t.J, t.H_found, t.v);
         EXPECT_EQ(report.out_of_interval_count, t.warnings);
         EXPECT_EQ(report.not_bracketed_count, t.not_bracketed);
         EXPECT_EQ(report.newton_limit_count + report.brent_limit_count, 0);

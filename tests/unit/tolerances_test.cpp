@@ -6,6 +6,7 @@
 #include "numeric.hpp"
 
 using namespace riego;
+using namespace riego::tolerancias;
 
 namespace {
 

@@ -1,0 +1,38 @@
+#pragma once
+// One whole-program run for the benchmarks: the program started on a file
+// of answers, its screen going to /dev/null, timed from start to exit.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+extern char** environ;
+
+struct ProgramRun {
+    double seconds = 0;
+    double peak_bytes = 0;  // the largest resident set of the program
+    bool ok = false;        // it ended with status 0
+};
+
+inline ProgramRun run_program(const char* program, const std::string& answers) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, answers.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    ProgramRun r;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = 0;
+    rusage usage{};
+    if (posix_spawn(&child, program, &actions, nullptr, argv, environ) == 0) wait4(child, &status, 0, &usage);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    r.peak_bytes = static_cast<double>(usage.ru_maxrss) * 1024.0;  // kilobytes on this system
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}

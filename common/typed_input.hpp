@@ -1,0 +1,49 @@
+#pragma once
+// Keyboard input read but not yet consumed, taken a line at a time.
+//
+// Every byte is searched for the line end once, however many reads a long
+// line takes to arrive, and a line is handed out where it lies in the
+// buffer, never copied: a line of any length costs time in proportion to
+// its length and memory about its own size.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace riego {
+
+// `data` grows with realloc, which moves the pages of a large block instead
+// of copying them: a long line never needs room for itself twice.
+struct TypedInput {
+    char* data = nullptr;
+    std::size_t size = 0;      // bytes read into `data`
+    std::size_t capacity = 0;
+    std::size_t next = 0;      // the first byte not yet consumed
+    std::size_t searched = 0;  // the bytes from `next` up to here hold no line end
+    bool complete = false;     // the keyboard reported the end of its input
+
+    TypedInput() = default;
+    TypedInput(const TypedInput&) = delete;
+    TypedInput& operator=(const TypedInput&) = delete;
+    ~TypedInput();
+};
+
+enum class LineState {
+    ready,        // `line` holds the next line
+    needs_input,  // no whole line is waiting: read more (room_for_input, input_arrived)
+    exhausted,    // the input has ended and every line was taken
+};
+
+// The next line, without its line feed; after the end of the input, the last
+// bytes even without one. The line stays valid until the next room_for_input.
+LineState take_line(TypedInput& t, std::string_view& line);
+
+// Free room after the data for the next read, at least `minimum` bytes; the
+// consumed bytes are dropped first, and a buffer left mostly empty shrinks.
+// Empty when there is no memory for it.
+std::span<char> room_for_input(TypedInput& t, std::size_t minimum = 16 * 1024);
+
+// `bytes` were read into the room; none means the input has ended.
+void input_arrived(TypedInput& t, std::size_t bytes);
+
+}  // namespace riego

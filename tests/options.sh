@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The command line of every program: help, version and a usage error, each
+# with its exit status, the first line of standard output and the first line
+# of standard error. Usage: options.sh <build dir> <suite version> <program>...
+# The programs run under $RIEGO_EMULATOR when it is set (wine for the Windows
+# build, whose programs are <program>.exe).
+set -u
+build=$1
+version=$2
+shift 2
+failed=0
+
+run() {  # program, arguments...
+  local exe=$build/$1/$1
+  [ -x "$exe" ] || exe=$exe.exe
+  shift
+  ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$exe" "$@"
+}
+
+check() {  # program, expected status, expected first stdout line, expected first stderr line, arguments...
+  local program=$1 status=$2 out=$3 err=$4
+  shift 4
+  local work
+  work=$(mktemp -d)
+  run "$program" "$@" </dev/null >"$work/out" 2>"$work/err"
+  local got=$?
+  local got_out got_err
+  got_out=$(head -n 1 "$work/out")
+  got_err=$(head -n 1 "$work/err")
+  if [ "$got" != "$status" ] || [ "$got_out" != "$out" ] || [ "$got_err" != "$err" ]; then
+    echo "$program $*: status $got (expected $status)"
+    echo "  stdout: '$got_out' (expected '$out')"
+    echo "  stderr: '$got_err' (expected '$err')"
+    failed=1
+  fi
+  rm -rf "$work"
+}
+
+for p in "$@"; do
+  check "$p" 0 "Uso: $p [--help | --version]" "" --help
+  check "$p" 0 "Uso: $p [--help | --version]" "" -h
+  check "$p" 0 "$p (riego localizado) $version" "" --version
+  check "$p" 64 "" "$p: argumento desconocido: \"--ayuda\"; vease $p --help" --ayuda
+  check "$p" 64 "" "$p: argumento desconocido: \"respuestas.txt\"; vease $p --help" respuestas.txt
+done
+# The help says where the manual is and gives every exit status.
+for p in "$@"; do
+  help=$(run "$p" --help)
+  for want in "Manual: man $p" "  3   no se pudo leer la entrada o escribir la salida" "  64  argumento desconocido"; do
+    grep -qxF -- "$want" <<<"$help" || { echo "$p --help lacks: $want"; failed=1; }
+  done
+done
+exit $failed

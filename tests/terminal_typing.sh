@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# At a real terminal (tmux): the byte 0xE7 of the texts reaches a UTF-8
+# terminal as the character it stands for and any other terminal as stored,
+# and a mistyped answer is reported and asked for again instead of ending
+# the session. Usage: terminal_typing.sh <build dir>
+set -u
+build=$1
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+
+socket=$(mktemp -u /tmp/riego_tmux.XXXXXX)
+top=$(mktemp -d /tmp/riego_typing.XXXXXX)
+# -u: the tmux client takes the terminal as UTF-8, whatever the locale of the run.
+t() { tmux -u -S "$socket" "$@"; }
+trap 't kill-server 2>/dev/null; rm -rf "$top" "$socket"' EXIT
+failures=0
+n=0
+fail() { echo "FAIL ($name): $*"; failures=$((failures + 1)); }
+
+screen() { t capture-pane -p -t "$name" -S - -E -; }
+wait_for() {
+  for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
+  fail "the screen never showed: $1"; screen | tail -12; return 1
+}
+type_line() { t send-keys -t "$name" -l -- "$1"; t send-keys -t "$name" Enter; }
+
+# Runs a program in a session of its own with the given environment; the
+# bytes the terminal receives are kept in $top/<name>.bytes. The program
+# starts once they are being kept.
+start() {
+  name=$1
+  local program=$2
+  shift 2
+  : >"$top/$name.go"
+  rm -f "$top/$name.go"
+  t new-session -d -s "$name" -x 150 -y 50 \
+    "while [ ! -e $top/$name.go ]; do sleep 0.02; done; env $* $build/$program/$program; echo \"[exit \$?]\"; sleep 30"
+  t set-option -t "$name" history-limit 5000 >/dev/null
+  t pipe-pane -t "$name" -O "cat >> $top/$name.bytes"
+  touch "$top/$name.go"
+}
+bytes_have() { od -An -tx1 -v "$top/$name.bytes" | tr -d ' \n' | grep -q "$1"; }
+
+# 1. The byte 0xE7: "dise" then c-cedilla, as UTF-8 (c3 a7) on a UTF-8
+# terminal, as the byte e7 itself otherwise.
+for locale in "LC_ALL=es_ES.UTF-8" "LC_ALL= LC_CTYPE=C.utf8" "LC_ALL= LC_CTYPE= LANG=es_ES.UTF-8"; do
+  start utf8_$((++n)) tolerancias "$locale"
+  wait_for "(CU)?" || continue
+  screen | grep -qF "Coeficiente de Uniformidad de diseço (CU)?" || fail "no ç on a UTF-8 terminal ($locale)"
+  bytes_have "64697365c3a76f" || fail "the terminal did not receive c3 a7 after 'dise' ($locale)"
+  t send-keys -t "$name" C-d
+  wait_for "[exit 1]"
+done
+# A fault at a UTF-8 terminal: the data block written by the fault report is
+# converted too (e = 0 emitters per plant divides by zero after it).
+start utf8_fault tolerancias LC_ALL=es_ES.UTF-8
+wait_for "(CU)?" && type_line 0.9
+wait_for "(CV)?" && type_line 0.05
+wait_for "(qa, l/h)?" && type_line 4
+wait_for "(e)?" && type_line 0
+wait_for "(k)?" && type_line "0.5 1.26"
+wait_for "[exit 2]"
+screen | grep -qF "Coeficiente de Uniformidad de diseço (CU):" || fail "the data block at the fault lost its ç"
+[ "$(od -An -tx1 -v "$top/$name.bytes" | tr -d ' \n' | grep -o c3a7 | wc -l)" = 2 ] || fail "not two ç at the fault"
+for locale in "LC_ALL=C" "LC_ALL=es_ES.ISO-8859-1" "LC_ALL= LC_CTYPE= LANG=" "LC_ALL= LC_CTYPE=es_ES LANG=es_ES.UTF-8"; do
+  start latin1_$((++n)) tolerancias "$locale"
+  wait_for "(CU)?" || continue
+  bytes_have "64697365e76f" || fail "the byte e7 did not reach the terminal as stored ($locale)"
+  bytes_have "c3a7" && fail "UTF-8 written to a terminal whose locale is not UTF-8 ($locale)"
+  t send-keys -t "$name" C-d
+  wait_for "[exit 1]"
+done
+
+# 2. Typos at the terminal, in laterales: a letter at the menu, a letter among
+# the lateral's data, a decimal for the connection type. Each is reported and
+# asked for again, and the calculation goes on with the answers typed next.
+start typos laterales LC_ALL=C
+wait_for "   3- Salida" && type_line x
+wait_for 'laterales: entrada no valida: "x" no es un numero entero valido'
+type_line 1
+wait_for "Dados q, i, dHl y L" && type_line 1
+wait_for "medios?" && type_line "100 1 cuatro 10"
+wait_for '"cuatro" no es un numero real valido'
+type_line "100 1 4 10"
+wait_for "   3. Microtubo" && type_line 1.5
+wait_for '"1.5" no es un numero entero valido'
+type_line 2
+wait_for "pendiente?" && type_line "13.6 0"
+wait_for "Apriete retorno para seguir"
+screen | grep -qxF "Presion minima en el lateral,   hn =   9.18  m  (caso1  )" || fail "not the results of the answers typed again"
+[ "$(screen | grep -c 'no es un numero')" = 3 ] || fail "not one report per typo"
+# A second calculation: "50 x" sets the length before the typo; "/" then keeps
+# every value of the first calculation, the length included.
+type_line ""
+wait_for_second() { for _ in $(seq 200); do [ "$(screen | grep -cF "$1")" -ge 2 ] && return 0; sleep 0.05; done; fail "no second '$1'"; }
+wait_for_second "   3- Salida" && type_line 1
+wait_for_second "Dados q, i, dHl y L" && type_line 1
+wait_for_second "medios?" && type_line "50 x"
+wait_for '"x" no es un numero real valido'
+type_line "/"
+wait_for_second "   3. Microtubo" && type_line 2
+wait_for_second "pendiente?" && type_line "13.6 0"
+wait_for_second "Apriete retorno para seguir"
+[ "$(screen | grep -cxF "Longitud del lateral,           l  =  100.0 m")" = 2 ] || fail "the typo's 50 was kept"
+# The end of input still ends the session.
+type_line ""
+for _ in $(seq 200); do [ "$(screen | grep -cF "   3- Salida")" -ge 3 ] && break; sleep 0.05; done
+t send-keys -t "$name" C-d
+wait_for "[exit 1]"
+screen | grep -qF "laterales: fin de la entrada de datos" || fail "no report of the end of input"
+
+[ "$failures" = 0 ] && echo "terminal typing as expected"
+[ "$failures" = 0 ]
