@@ -228,8 +228,11 @@ HANDLE inheritable(int fd) {
 }
 
 // Ctrl-C and Ctrl-Break reach every process at the console, the command's
-// and the program's. While the command runs, it alone decides what they do;
-// the program notes them, and ends after the command if they ended it.
+// and the program's. While the command runs, the command reacts to them
+// first; the program notes them and ends once the command has ended, as the
+// interrupt would have ended it without a command. (Whether the interrupt
+// ended the command cannot be told here: cmd.exe and what it runs report
+// statuses of their own.)
 volatile LONG interrupted = 0;
 
 BOOL WINAPI on_console_event(DWORD event) {
@@ -268,16 +271,12 @@ int run_command(const std::string& command, const CommandStreams& streams) {
         ResumeThread(process.hThread);
         WaitForSingleObject(process.hProcess, INFINITE);
     }
-    DWORD status = 0;
-    if (error == 0) GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(job);  // what the command left running ends here
     for (const HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError, process.hThread, process.hProcess}) {
         if (h != nullptr) CloseHandle(h);
     }
     SetConsoleCtrlHandler(on_console_event, FALSE);
-    // An interrupt typed at the console ended the command: it ends the
-    // program too, as it would have without a command.
-    if (interrupted != 0 && status == static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) ExitProcess(status);
+    if (interrupted != 0) ExitProcess(static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
     return error;
 }
 
