@@ -6,21 +6,10 @@
 # and Ctrl-Z stops both until the program is continued.
 set -u
 program=$1
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+source "$(dirname "$0")/tmux_support.sh"
 
-socket=$(mktemp -u /tmp/riego_tmux.XXXXXX)
 top=$(mktemp -d /tmp/riego_pause.XXXXXX)
-t() { tmux -S "$socket" "$@"; }
-trap 't kill-server 2>/dev/null; rm -rf "$top" "$socket"' EXIT
-failures=0
-fail() { echo "FAIL ($name): $*"; failures=$((failures + 1)); }
-
-screen() { t capture-pane -p -t "$name" -S - -E -; }
-wait_for() {
-  for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
-  fail "the screen never showed: $1"; screen | tail -8; return 1
-}
-type_line() { t send-keys -t "$name" -l -- "$1"; t send-keys -t "$name" Enter; }
+cleanup+=("$top")
 wait_for_file() {
   for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.05; done
   fail "no $1"; return 1
@@ -148,5 +137,4 @@ wait_for "Terminated"
 all_gone
 t kill-session -t "$name"
 
-[ "$failures" = 0 ] && echo "pause lines at a terminal as expected"
-[ "$failures" = 0 ]
+verdict "pause lines at a terminal"

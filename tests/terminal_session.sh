@@ -4,27 +4,12 @@
 # program waits at the pause and at the continue line until Enter.
 set -u
 program=$1
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+source "$(dirname "$0")/tmux_support.sh"
+wait_seconds=5
 
-session=riego_$$
-socket=$(mktemp -u /tmp/riego_tmux.XXXXXX)
-t() { tmux -S "$socket" "$@"; }
-trap 't kill-server 2>/dev/null; rm -f "$socket"' EXIT
-t new-session -d -s "$session" -x 100 -y 50 "$program; echo \"[exit \$?]\"; sleep 30"
-t set-option -t "$session" history-limit 5000 >/dev/null
-
-screen() { t capture-pane -p -t "$session" -S - -E -; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Waits until the screen shows the text; the text must then be on the screen.
-wait_for() {
-  for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
-  fail "the screen never showed: $1"; screen | tail -15; return 1
-}
-type_line() { t send-keys -t "$session" -l -- "$1"; t send-keys -t "$session" Enter; }
-# The line right below the first line that ends with the question.
-line_after() { screen | grep -A1 -F -- "$1" | sed -n 2p; }
+name=riego_$$
+t new-session -d -s "$name" -x 100 -y 50 "$program; echo \"[exit \$?]\"; sleep 30"
+t set-option -t "$name" history-limit 5000 >/dev/null
 
 wait_for "   3- Salida" && type_line 1
 wait_for "   3- Salida" && wait_for "Dados q, i, dHl y L" && type_line 2
@@ -51,5 +36,4 @@ type_line 3
 wait_for "[exit 0]"
 screen | grep -B1 -F "[exit 0]" | head -1 | grep -qxF "Stop - Program terminated." || fail "no stop text before the end"
 
-[ "$failures" = 0 ] && echo "terminal session as expected"
-[ "$failures" = 0 ]
+verdict "terminal session"

@@ -5,23 +5,11 @@
 # the session. Usage: terminal_typing.sh <build dir>
 set -u
 build=$1
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+source "$(dirname "$0")/tmux_support.sh"
 
-socket=$(mktemp -u /tmp/riego_tmux.XXXXXX)
 top=$(mktemp -d /tmp/riego_typing.XXXXXX)
-# -u: the tmux client takes the terminal as UTF-8, whatever the locale of the run.
-t() { tmux -u -S "$socket" "$@"; }
-trap 't kill-server 2>/dev/null; rm -rf "$top" "$socket"' EXIT
-failures=0
+cleanup+=("$top")
 n=0
-fail() { echo "FAIL ($name): $*"; failures=$((failures + 1)); }
-
-screen() { t capture-pane -p -t "$name" -S - -E -; }
-wait_for() {
-  for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
-  fail "the screen never showed: $1"; screen | tail -12; return 1
-}
-type_line() { t send-keys -t "$name" -l -- "$1"; t send-keys -t "$name" Enter; }
 
 # Runs a program in a session of its own with the given environment; the
 # bytes the terminal receives are kept in $top/<name>.bytes. The program
@@ -108,5 +96,4 @@ t send-keys -t "$name" C-d
 wait_for "[exit 1]"
 screen | grep -qF "laterales: fin de la entrada de datos" || fail "no report of the end of input"
 
-[ "$failures" = 0 ] && echo "terminal typing as expected"
-[ "$failures" = 0 ]
+verdict "terminal typing"

@@ -2,56 +2,104 @@
 # The Windows programs at a console: wine's console in a terminal (tmux).
 # - tolerancias: the byte 0xE7 of "dise\xE7o" reaches the console as the
 #   character U+00E7 (the terminal shows it as the UTF-8 "ç"), not as a
-#   raw byte;
-# - laterales: at a pause, the typed line runs through cmd.exe and the
-#   program waits for it; what the command started in the background is
-#   ended with it (it never writes its file); the calculation goes on.
+#   raw byte; a mistyped value is reported and asked for again, and a
+#   typed ç reaches the program as the Latin-1 byte 0xE7, which the report
+#   shows as \xE7;
+# - laterales, typos: a letter at the menu, a word among the lateral's data
+#   and a decimal for the connection type are each reported and asked for
+#   again; the typed lines stay on the screen below their questions, and
+#   the results are those of the answers typed again (the first calculation
+#   of the transcript case1_regimes);
+# - laterales, a pause: the typed line runs through cmd.exe and the program
+#   waits for it; what the command started in the background is ended with
+#   it (it never writes its file); the calculation goes on;
+# - laterales, Ctrl-C while a pause's command runs: the command ends, and
+#   then the program, as Ctrl-C ends it (STATUS_CONTROL_C_EXIT, 0xC000013A,
+#   whose low byte 0x3A = 58 is the status wine hands the shell).
 #
 # usage: console_session.sh WINE_RUN LATERALES.exe TOLERANCIAS.exe
 set -u
 wine_run=$1 laterales=$2 tolerancias=$3
-command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+source "$(dirname "$0")/../tmux_support.sh"
+wait_seconds=30  # wine may start slowly on a busy machine
 
-socket=$(mktemp -u /tmp/riego_wine_tmux.XXXXXX)
 work=$(mktemp -d /tmp/rw.XXXXXX)  # short: a pause takes at most 128 characters
-t() { tmux -S "$socket" "$@"; }
-trap 't kill-server 2>/dev/null; rm -f "$socket"; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-screen() { t capture-pane -p -t "$1" -S - -E -; }
-wait_for() {  # SESSION TEXT
-  for _ in $(seq 600); do screen "$1" | grep -qF -- "$2" && return 0; sleep 0.05; done  # up to 30 s: wine may start slowly
-  fail "$1: the screen never showed: $2"; screen "$1" | tail -15; return 1
-}
-type_line() { t send-keys -t "$1" -l -- "$2"; t send-keys -t "$1" Enter; }
-
-# tolerancias: the first question, with its c-cedilla.
-t new-session -d -s tol -x 100 -y 40 "$wine_run $tolerancias; sleep 30"
-wait_for tol "Uniformidad de dise" &&
-  { screen tol | grep -qF "Coeficiente de Uniformidad de diseço (CU)?" ||
-    fail "tolerancias: 0xE7 did not show as ç: $(screen tol | grep -F 'Uniformidad')"; }
-
-# laterales: a diameter search whose ends do not bracket the loss pauses.
-t new-session -d -s lat -x 100 -y 60 "$wine_run $laterales; echo \"[exit \$?]\"; sleep 30"
-wait_for lat "   3- Salida" && type_line lat 1
-wait_for lat "Dados q, i, dHl y L" && type_line lat 2
-wait_for lat "medios?" && type_line lat "100 1 4 10"
-wait_for lat "   3. Microtubo" && type_line lat 2
-wait_for lat "pendiente?" && type_line lat "0.5 0.01"
-wait_for lat "root must be bracketed for zbrent"
+cleanup+=("$work")
 dir="Z:${work//\//\\}"
+
+start() {  # session, program
+  name=$1
+  t new-session -d -s "$name" -x 100 -y 60 "$wine_run $2; echo \"[exit \$?]\"; sleep 30"
+  t set-option -t "$name" history-limit 5000 >/dev/null
+}
+# Up to a pause: a diameter search whose ends do not bracket the loss.
+to_the_pause() {
+  wait_for "   3- Salida" && type_line 1
+  wait_for "Dados q, i, dHl y L" && type_line 2
+  wait_for "medios?" && type_line "100 1 4 10"
+  wait_for "   3. Microtubo" && type_line 2
+  wait_for "pendiente?" && type_line "0.5 0.01"
+  wait_for "root must be bracketed for zbrent"
+}
+
+# tolerancias: the first question, with its c-cedilla; two typos.
+start tol "$tolerancias"
+wait_for "Uniformidad de dise" &&
+  { screen | grep -qF "Coeficiente de Uniformidad de diseço (CU)?" ||
+    fail "0xE7 did not show as ç: $(screen | grep -F 'Uniformidad')"; }
+type_line x
+wait_for 'tolerancias: entrada no valida: "x" no es un numero real valido'
+type_line "1ç"
+wait_for 'tolerancias: entrada no valida: "1\xE7" no es un numero real valido'
+type_line 0.9
+wait_for "(CV)?"
+
+# laterales: typos at the console, each asked for again.
+start typos "$laterales"
+wait_for "   3- Salida" && type_line x
+wait_for 'laterales: entrada no valida: "x" no es un numero entero valido'
+type_line 1
+wait_for "Dados q, i, dHl y L" && type_line 1
+wait_for "medios?" && type_line "100 1 cuatro 10"
+wait_for '"cuatro" no es un numero real valido'
+type_line "100 1 4 10"
+[ "$(line_after "medios?")" = "100 1 cuatro 10" ] || fail "the typed line is not below its question"
+wait_for "   3. Microtubo" && type_line 1.5
+wait_for '"1.5" no es un numero entero valido'
+type_line 2
+wait_for "pendiente?" && type_line "13.6 0"
+[ "$(line_after "pendiente?")" = "13.6 0" ] || fail "the typed line is not below its question"
+wait_for "Apriete retorno para seguir"
+screen | grep -qxF "Presion minima en el lateral,   hn =   9.18  m  (caso1  )" || fail "not the results of the answers typed again"
+[ "$(screen | grep -c 'no es un numero')" = 3 ] || fail "not one report per typo"
+type_line ""
+for _ in $(seq 600); do [ "$(screen | grep -cF "   3- Salida")" -ge 2 ] && break; sleep 0.05; done
+type_line 3
+wait_for "[exit 0]"
+
+# laterales: a command typed at a pause.
+start lat "$laterales"
+to_the_pause
 # A batch that writes its file two seconds after it starts.
 printf 'ping -n 3 127.0.0.1 >nul\r\necho late> %s\\late.txt\r\n' "$dir" >"$work/late.bat"
-type_line lat "echo typed at the pause> $dir\\now.txt & start /b $dir\\late.bat"
-wait_for lat "Presion minima en el lateral"
+type_line "echo typed at the pause> $dir\\now.txt & start /b $dir\\late.bat"
+wait_for "Presion minima en el lateral"
 # cmd's echo keeps the blank before "&", and ends the line with CR LF.
 [ "$(tr -d '\r' <"$work/now.txt" 2>/dev/null)" = "typed at the pause " ] || fail "the command typed at the pause did not run"
 sleep 4  # the background command would have written its file by now
 [ -e "$work/late.txt" ] && fail "what the command started in the background outlived it"
-type_line lat ""
-wait_for lat "   3- Salida" && type_line lat 3
-wait_for lat "[exit 0]"
+type_line ""
+wait_for "   3- Salida" && type_line 3
+wait_for "[exit 0]"
 
-[ "$failures" = 0 ] && echo "console session as expected"
-[ "$failures" = 0 ]
+# laterales: Ctrl-C while the pause's command runs.
+start interrupt "$laterales"
+to_the_pause
+type_line "ping -n 37 127.0.0.1"
+wait_for "Reply from 127.0.0.1"
+t send-keys -t "$name" C-c
+wait_for "[exit 58]"
+screen | grep -qF "Presion minima en el lateral" && fail "the program went on after Ctrl-C"
+pgrep -f "ping -n 37 127.0.0.1" >/dev/null && fail "the interrupted command is still running"
+
+verdict "console session"
