@@ -145,12 +145,11 @@ ReadOutcome read_some(int fd, char* room, std::size_t size) {
     const DWORD n = static_cast<DWORD>(std::min<std::size_t>(size, largest_transfer));
     for (;;) {
         DWORD got = 0;
-        if (ReadFile(h, room, n, &got, nullptr)) {
-            // From a pipe, nothing read is an empty write of the other end,
-            // not the end of the input.
-            if (got == 0 && is_pipe(h)) continue;
-            return {got, 0};
-        }
+        // Nothing read is the end of a file and, under wine, of a pipe too.
+        // (Windows' own pipes report their end as ERROR_BROKEN_PIPE; there,
+        // nothing read would be an empty write of the other end, which no
+        // writer of answers makes.)
+        if (ReadFile(h, room, n, &got, nullptr)) return {got, 0};
         const DWORD error = GetLastError();
         if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};  // the writer has gone: the end
         if (error == ERROR_NO_DATA) {  // a pipe not to wait on, empty for now

@@ -12,6 +12,7 @@
 //   input_closed         no standard input at all
 //   input_nonblocking    input from an empty non-blocking pipe; INPUT is
 //                        written into it later, in two pieces split inside a line
+//   input_pipe           input from a pipe that INPUT is written into, then closed
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,18 +65,19 @@ int main(int argc, char** argv) {
     const char* output = argv[3];
     char* const* program = argv + 4;  // ends with argv's null
     const bool nonblocking = how == "input_nonblocking";
+    const bool piped = nonblocking || how == "input_pipe";
 
     int feed[2] = {-1, -1};
-    if (nonblocking && ::pipe(feed) != 0) fail("pipe");
+    if (piped && ::pipe(feed) != 0) fail("pipe");
     const pid_t child = ::fork();
     if (child < 0) fail("fork");
     if (child == 0) {
         put_on(::open(input, O_RDONLY), 0);
         put_on(::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        if (nonblocking) {
+        if (piped) {
             ::close(feed[1]);
             put_on(feed[0], 0);
-            ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+            if (nonblocking) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
         } else if (how == "full_disk") {
             put_on(::open("/dev/full", O_WRONLY), 1);
         } else if (how == "output_closed") {
@@ -97,16 +99,20 @@ int main(int argc, char** argv) {
         ::execv(program[0], program);
         fail("execv");
     }
-    if (nonblocking) {
+    if (piped) {
         ::close(feed[0]);
         std::ifstream in(input, std::ios::binary);
         const std::string keys{std::istreambuf_iterator<char>(in), {}};
-        const std::size_t first_line = keys.find('\n');
-        const std::size_t cut = first_line == std::string::npos ? keys.size() / 2 : first_line + 2;
-        pause_a_moment();  // the program finds nothing to read at first
-        write_all(feed[1], std::string_view(keys).substr(0, std::min(cut, keys.size())));
-        pause_a_moment();
-        if (cut < keys.size()) write_all(feed[1], std::string_view(keys).substr(cut));
+        if (nonblocking) {
+            const std::size_t first_line = keys.find('\n');
+            const std::size_t cut = first_line == std::string::npos ? keys.size() / 2 : first_line + 2;
+            pause_a_moment();  // the program finds nothing to read at first
+            write_all(feed[1], std::string_view(keys).substr(0, std::min(cut, keys.size())));
+            pause_a_moment();
+            if (cut < keys.size()) write_all(feed[1], std::string_view(keys).substr(cut));
+        } else {
+            write_all(feed[1], keys);
+        }
         ::close(feed[1]);
     }
     int status = 0;
