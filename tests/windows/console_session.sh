@@ -13,9 +13,12 @@
 # - laterales, a pause: the typed line runs through cmd.exe and the program
 #   waits for it; what the command started in the background is ended with
 #   it (it never writes its file); the calculation goes on;
+# - laterales, a pause line over 128 characters: not run, neither whole nor
+#   cut, and reported;
 # - laterales, Ctrl-C while a pause's command runs: the command ends, and
 #   then the program, as Ctrl-C ends it (STATUS_CONTROL_C_EXIT, 0xC000013A,
-#   whose low byte 0x3A = 58 is the status wine hands the shell).
+#   whose low byte 0x3A = 58 is the status wine hands the shell);
+# - laterales killed while a pause's command runs: the command ends with it.
 #
 # usage: console_session.sh WINE_RUN LATERALES.exe TOLERANCIAS.exe
 set -u
@@ -92,6 +95,18 @@ type_line ""
 wait_for "   3- Salida" && type_line 3
 wait_for "[exit 0]"
 
+# laterales: a line of more than 128 characters is not run; cut at 128 it
+# would have made $work/T_keep_ev.
+start too_long "$laterales"
+to_the_pause
+making="echo made> $dir\T_keep_everything"
+line="$(printf "%$((136 - ${#making}))s" '')$making"
+[ "${line:0:128}" = "$(printf "%$((136 - ${#making}))s" '')echo made> $dir\T_keep_ev" ] || fail "the test line is not cut where meant"
+type_line "$line"
+wait_for "laterales: orden de mas de 128 caracteres: no se ejecuta"
+wait_for "Presion minima en el lateral"
+ls "$work" | grep -q T_keep && fail "a line over 128 characters ran: $(ls "$work" | grep T_keep)"
+
 # laterales: Ctrl-C while the pause's command runs.
 start interrupt "$laterales"
 to_the_pause
@@ -101,5 +116,18 @@ t send-keys -t "$name" C-c
 wait_for "[exit 58]"
 screen | grep -qF "Presion minima en el lateral" && fail "the program went on after Ctrl-C"
 pgrep -f "ping -n 37 127.0.0.1" >/dev/null && fail "the interrupted command is still running"
+
+# laterales killed while the pause's command runs: nothing of the command is left.
+start killed "$laterales"
+to_the_pause
+type_line "ping -n 38 127.0.0.1"
+wait_for "Reply from 127.0.0.1"
+# The pane's shell runs wine_run.sh as its one child, which becomes the program.
+program_pid=$(pgrep -P "$(t display-message -p -t "$name" '#{pane_pid}')")
+[ -n "$program_pid" ] && grep -qF laterales.exe "/proc/$program_pid/cmdline" || fail "no program process: $program_pid"
+kill -KILL "$program_pid"
+wait_for "[exit"
+for _ in $(seq 100); do pgrep -f "ping -n 38 127.0.0.1" >/dev/null || break; sleep 0.05; done
+pgrep -f "ping -n 38 127.0.0.1" >/dev/null && fail "the command outlived the program"
 
 verdict "console session"
