@@ -227,16 +227,23 @@ HANDLE inheritable(int fd) {
 }
 
 // Ctrl-C and Ctrl-Break reach every process at the console, the command's
-// and the program's. While the command runs, the command reacts to them
-// first; the program notes them and ends once the command has ended, as the
-// interrupt would have ended it without a command. (Whether the interrupt
-// ended the command cannot be told here: cmd.exe and what it runs report
-// statuses of their own.)
+// and the program's, each in a thread of its own. While the command runs,
+// the command reacts to them first; the program ends once the command has
+// ended, as the interrupt ends it without a command. (Whether the interrupt
+// ended the command cannot be told: cmd.exe and what it runs report statuses
+// of their own.) The program's thread may come after the command has ended,
+// so the handler stays from the first command on and ends the program itself
+// when no command runs: either way an interrupt typed during a command ends
+// the program.
+volatile LONG command_running = 0;
 volatile LONG interrupted = 0;
+
+[[noreturn]] void end_as_interrupted() { ExitProcess(static_cast<DWORD>(STATUS_CONTROL_C_EXIT)); }
 
 BOOL WINAPI on_console_event(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // closing: ended as usual, the job with it
     InterlockedExchange(&interrupted, 1);
+    if (command_running == 0) end_as_interrupted();
     return TRUE;
 }
 
@@ -255,8 +262,8 @@ int run_command(const std::string& command, const CommandStreams& streams) {
     startup.hStdInput = inheritable(streams.input);
     startup.hStdOutput = inheritable(streams.output);
     startup.hStdError = inheritable(streams.error);
-    InterlockedExchange(&interrupted, 0);
-    SetConsoleCtrlHandler(on_console_event, TRUE);
+    [[maybe_unused]] static const bool interrupts_taken = SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
+    InterlockedExchange(&command_running, 1);
     PROCESS_INFORMATION process{};
     int error = 0;
     // Suspended until it is in the job, so that nothing it starts escapes.
@@ -274,8 +281,8 @@ int run_command(const std::string& command, const CommandStreams& streams) {
     for (const HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError, process.hThread, process.hProcess}) {
         if (h != nullptr) CloseHandle(h);
     }
-    SetConsoleCtrlHandler(on_console_event, FALSE);
-    if (interrupted != 0) ExitProcess(static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+    InterlockedExchange(&command_running, 0);
+    if (interrupted != 0) end_as_interrupted();
     return error;
 }
 

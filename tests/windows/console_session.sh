@@ -4,7 +4,9 @@
 #   character U+00E7 (the terminal shows it as the UTF-8 "ç"), not as a
 #   raw byte; a mistyped value is reported and asked for again, and a
 #   typed ç reaches the program as the Latin-1 byte 0xE7, which the report
-#   shows as \xE7;
+#   shows as \xE7; at an arithmetic fault (e = 0 emitters per plant divides
+#   by zero after the data block), the screen written out by the fault
+#   handler shows its ç too;
 # - laterales, typos: a letter at the menu, a word among the lateral's data
 #   and a decimal for the connection type are each reported and asked for
 #   again; the typed lines stay on the screen below their questions, and
@@ -17,7 +19,10 @@
 #   cut, and reported;
 # - laterales, Ctrl-C while a pause's command runs: the command ends, and
 #   then the program, as Ctrl-C ends it (STATUS_CONTROL_C_EXIT, 0xC000013A,
-#   whose low byte 0x3A = 58 is the status wine hands the shell);
+#   whose low byte 0x3A = 58 is the status wine hands the shell). The
+#   console hands the interrupt to each process in a thread of its own, and
+#   the program's may come once the command has ended: then the program
+#   may show a few more lines before it ends, so they are not checked;
 # - laterales killed while a pause's command runs: the command ends with it.
 #
 # usage: console_session.sh WINE_RUN LATERALES.exe TOLERANCIAS.exe
@@ -55,7 +60,13 @@ wait_for 'tolerancias: entrada no valida: "x" no es un numero real valido'
 type_line "1ç"
 wait_for 'tolerancias: entrada no valida: "1\xE7" no es un numero real valido'
 type_line 0.9
-wait_for "(CV)?"
+wait_for "(CV)?" && type_line 0.05
+wait_for "(qa, l/h)?" && type_line 4
+wait_for "(e)?" && type_line 0
+wait_for "(k)?" && type_line "0.5 1.26"
+wait_for "[exit 2]"
+screen | grep -qF "Coeficiente de Uniformidad de diseço (CU):" || fail "the data block at the fault lost its ç"
+screen | grep -qF "tolerancias: fallo aritmetico: division por cero" || fail "no report of the fault"
 
 # laterales: typos at the console, each asked for again.
 start typos "$laterales"
@@ -114,7 +125,6 @@ type_line "ping -n 37 127.0.0.1"
 wait_for "Reply from 127.0.0.1"
 t send-keys -t "$name" C-c
 wait_for "[exit 58]"
-screen | grep -qF "Presion minima en el lateral" && fail "the program went on after Ctrl-C"
 pgrep -f "ping -n 37 127.0.0.1" >/dev/null && fail "the interrupted command is still running"
 
 # laterales killed while the pause's command runs: nothing of the command is left.
