@@ -1,10 +1,13 @@
 #include "arithmetic_fault.hpp"
 
 #include <fenv.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cstring>
+#include <limits>
 
 #include "console.hpp"
 #include "numeric.hpp"
@@ -15,6 +18,18 @@ namespace {
 // The console whose screen must survive a fault; a signal handler can reach
 // it only through a global.
 Console* screen = nullptr;
+
+const char* fault_text(ArithmeticFault f) {
+    switch (f) {
+        case ArithmeticFault::division_by_zero:
+            return "division por cero";
+        case ArithmeticFault::invalid_operation:
+            return "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)";
+        case ArithmeticFault::overflow:
+            return "desbordamiento";
+    }
+    return "excepcion de coma flotante";
+}
 
 void write_text(int fd, const char* s) {
     std::size_t n = std::strlen(s);
@@ -51,33 +66,140 @@ void on_fault(int, siginfo_t* info, void*) {
     const char* what = "excepcion de coma flotante";
     switch (info->si_code) {
         case FPE_FLTDIV:
-        case FPE_INTDIV: what = "division por cero"; break;
-        case FPE_FLTINV: what = "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)"; break;
+        case FPE_INTDIV:
+            what = fault_text(ArithmeticFault::division_by_zero);
+            break;
+        case FPE_FLTINV:
+            what = fault_text(ArithmeticFault::invalid_operation);
+            break;
         case FPE_FLTOVF:
-        case FPE_INTOVF: what = "desbordamiento"; break;
-        default: break;
+        case FPE_INTOVF:
+            what = fault_text(ArithmeticFault::overflow);
+            break;
+        default:
+            break;
     }
     last_words(what);
 }
 
+constexpr int fault_flags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+
+#ifndef RIEGO_DETECT_FAULTS
+// Whether the floating point really traps: an unmasked division by zero is
+// tried under a handler that jumps back. feenableexcept fails where the trap
+// bits do not exist (most ARM cores); under valgrind it succeeds and no trap
+// ever comes.
+sigjmp_buf probe_return;
+void on_probe(int) {
+    siglongjmp(probe_return, 1);
+}
+
+bool floating_point_traps() {
+    struct sigaction probe {
+    }, previous{};
+    probe.sa_handler = on_probe;
+    sigemptyset(&probe.sa_mask);
+    sigaction(SIGFPE, &probe, &previous);
+    volatile bool trapped = false;
+    if (sigsetjmp(probe_return, 1) == 0) {
+        feclearexcept(FE_ALL_EXCEPT);
+        if (feenableexcept(FE_DIVBYZERO) != -1) {
+            volatile ext zero = X(0.0f);
+            volatile ext quotient =
+                X(1.0f) / zero;  // traps here, or at the next floating-point instruction
+            quotient = quotient + zero;
+            volatile double zero_d = 0.0;
+            volatile double quotient_d = 1.0 / zero_d;
+            (void)quotient_d;
+        }
+    } else {
+        trapped = true;
+    }
+    fedisableexcept(FE_ALL_EXCEPT);
+    feclearexcept(FE_ALL_EXCEPT);
+    sigaction(SIGFPE, &previous, nullptr);
+    return trapped;
+}
+#endif
+
 }  // namespace
+
+namespace detail {
+bool fault_flags_tested = false;
+
+void test_fault_flags() noexcept {
+    const int raised = fetestexcept(fault_flags);
+    if (raised == 0) return;
+    // The flags stay up from the first fault on. An overflow or a division by
+    // zero is the first of several: the infinity it gives can go on to an
+    // invalid operation (inf - inf), and an overflow to a division by zero
+    // (through 1/inf), but a NaN raises nothing more.
+    if ((raised & FE_OVERFLOW) != 0) last_words(fault_text(ArithmeticFault::overflow));
+    if ((raised & FE_DIVBYZERO) != 0) last_words(fault_text(ArithmeticFault::division_by_zero));
+    last_words(fault_text(ArithmeticFault::invalid_operation));
+}
+}  // namespace detail
 
 void trap_arithmetic_faults(Console& console) {
     screen = &console;
-    struct sigaction action {};
-    action.sa_sigaction = on_fault;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGFPE, &action, nullptr);
+    // Traps where the hardware has them; detection otherwise, or when the
+    // build forces it. The software extended type detects its own faults in
+    // any case; traps still catch the float arithmetic outside it.
+#ifdef RIEGO_DETECT_FAULTS
+    const bool traps = false;
+#else
+    const bool traps = floating_point_traps();
+#endif
     feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    if (traps) {
+        struct sigaction action {};
+        action.sa_sigaction = on_fault;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGFPE, &action, nullptr);
+        feenableexcept(fault_flags);
+    } else {
+        detail::fault_flags_tested = !ext_is_software;
+    }
 }
 
-void arithmetic_fault(const char* what) { last_words(what); }
+void arithmetic_fault(const char* what) {
+    last_words(what);
+}
+
+#if !RIEGO_EXT_IS_SOFTWARE
+namespace detail {
+ext hardware_fault(ArithmeticFault f, bool negative) noexcept {
+    volatile ext zero = 0.0L, unit = negative ? -1.0L : 1.0L, largest = LDBL_MAX;
+    switch (f) {
+        case ArithmeticFault::invalid_operation:
+            return zero / zero;
+        case ArithmeticFault::division_by_zero:
+            return unit / zero;
+        case ArithmeticFault::overflow:
+            break;
+    }
+    return largest * largest * unit;
+}
+
+float after_flag_test(float v) noexcept {
+    test_fault_flags();
+    return v;
+}
+}  // namespace detail
+#endif
+
+void report_arithmetic_fault(ArithmeticFault f) noexcept {
+    if (screen != nullptr) last_words(fault_text(f));
+}
 
 std::int32_t truncate_to_int32(ext v) {
-    // NaN fails both tests; the bounds are exact in the extended type.
-    if (!(v > -2147483649.0L && v < 2147483648.0L)) arithmetic_fault("conversion a entero fuera de rango");
+    if (detail::fault_flags_tested)
+        detail::test_fault_flags();  // a fault in the formula comes first
+    // NaN fails both tests; the bounds -2^31 - 1 and 2^31 are exact in the extended type.
+    const ext low = X(std::numeric_limits<std::int32_t>::min()) - X(1);
+    const ext high = X(std::numeric_limits<std::int32_t>::max()) + X(1);
+    if (!(v > low && v < high)) arithmetic_fault("conversion a entero fuera de rango");
     return static_cast<std::int32_t>(v);
 }
 
