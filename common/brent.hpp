@@ -23,9 +23,7 @@ constexpr std::int32_t brent_max_iterations = 100;
 template <class F, class Report>
 float zbrent(F&& f, float x1, float x2, float tolerance, Report& report) {
     constexpr float two_eps = 6.0e-8f;  // twice the relative machine precision 3.0e-8
-    const auto strictly_same_sign = [](float u, float v) {
-        return (u > 0.0f && v > 0.0f) || (u < 0.0f && v < 0.0f);
-    };
+    const auto strictly_same_sign = [](float u, float v) { return (u > 0.0f && v > 0.0f) || (u < 0.0f && v < 0.0f); };
 
     const float tol = tolerance;
     float a = x1;
@@ -66,14 +64,12 @@ float zbrent(F&& f, float x1, float x2, float tolerance, Report& report) {
             } else {  // inverse quadratic interpolation through a, b and c
                 q = store(X(fa) / X(fc));
                 const float r = store(X(fb) / X(fc));
-                p = store(X(s) * (X(2.0f) * X(m) * X(q) * (X(q) - X(r)) -
-                                  (X(b) - X(a)) * (X(r) - X(1.0f))));
+                p = store(X(s) * (X(2.0f) * X(m) * X(q) * (X(q) - X(r)) - (X(b) - X(a)) * (X(r) - X(1.0f))));
                 q = store((X(q) - X(1.0f)) * (X(r) - X(1.0f)) * (X(s) - X(1.0f)));
             }
             if (p > 0.0f) q = -q;
             p = std::fabs(p);
-            const ext limit = std::min(X(3.0f) * X(m) * X(q) - absolute_value(X(delta) * X(q)),
-                                       absolute_value(X(e) * X(q)));
+            const ext limit = std::min(X(3.0f) * X(m) * X(q) - absolute_value(X(delta) * X(q)), absolute_value(X(e) * X(q)));
             if (X(2.0f) * X(p) < limit) {  // accept the interpolation
                 e = d;
                 d = store(X(p) / X(q));

@@ -22,15 +22,12 @@ struct feed_point {
 };
 
 feed_point locate_feed_point(float r, const PauseMessages& messages) {
-    const float y =
-        root_in_interval_fixed(feed_point_residual, feed_x1, feed_x2, r, UnitDomain{}, messages);
+    const float y = root_in_interval_fixed(feed_point_residual, feed_x1, feed_x2, r, UnitDomain{}, messages);
     const ext Y = X(y), rest = X(1.0f) - X(y);
-    const float k1 =
-        store(power(Y, X(2.75f)) - X(r) * Y + X(0.36f) * power(absolute_value(X(r)), X(1.57f)));
+    const float k1 = store(power(Y, X(2.75f)) - X(r) * Y + X(0.36f) * power(absolute_value(X(r)), X(1.57f)));
     // Equal to 0.75 (y^3.75 + (1 - y)^3.75), kept in its own form.
-    const float k2 =
-        store(power(Y, X(2.75f)) - rest * (power(Y, X(2.75f)) - power(rest, X(2.75f))) -
-              X(0.25f) * (power(Y, X(3.75f)) + power(rest, X(3.75f))));
+    const float k2 = store(power(Y, X(2.75f)) - rest * (power(Y, X(2.75f)) - power(rest, X(2.75f))) -
+                           X(0.25f) * (power(Y, X(3.75f)) + power(rest, X(3.75f))));
     return {y, k1, k2};
 }
 
@@ -45,8 +42,7 @@ NewtonStep feed_point_residual(float y, float r) {
     return {g, s};
 }
 
-void intermediate_fed(Console& c, working_values& w, intermediate_fed_values& own,
-                      const PauseMessages& messages) {
+void intermediate_fed(Console& c, working_values& w, intermediate_fed_values& own, const PauseMessages& messages) {
     lateral_results& r = own.results;
     w.tolerance = solver_tolerance;
     // One emitter more than the end-fed lateral of the same length, at the feeding point.
@@ -59,17 +55,14 @@ void intermediate_fed(Console& c, working_values& w, intermediate_fed_values& ow
 
     const float di = own.di;
     r.Re = reynolds_number(w.ql, di);
-    pipe_hydraulics(w, di,
-                    friction_factor(di, friction_x1, friction_x2, w.ql, w.tolerance, messages), r);
+    pipe_hydraulics(w, di, friction_factor(di, friction_x1, friction_x2, w.ql, w.tolerance, messages), r);
 
     const float dz = store(X(w.L) * X(w.i));
-    const float ratio =
-        store(X(dz) / X(r.hf));  // slope ratio: height difference over friction loss
+    const float ratio = store(X(dz) / X(r.hf));  // slope ratio: height difference over friction loss
     // A lateral falling along its length is the same lateral rising from its
     // other end: solve that one, and measure the feeding point from this end.
     const bool falling = w.i < 0.0f;
-    const feed_point p =
-        locate_feed_point(falling ? store(absolute_value(X(ratio))) : ratio, messages);
+    const feed_point p = locate_feed_point(falling ? store(absolute_value(X(ratio))) : ratio, messages);
     const float y = falling ? store(X(1.0f) - X(p.y)) : p.y;
     const float rise = falling ? store(absolute_value(X(dz))) : dz;
     r.x = store(X(w.L) * X(y));
