@@ -1,7 +1,6 @@
 #include "arithmetic_fault.hpp"
 
 #include <fenv.h>
-#include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -84,43 +83,18 @@ void on_fault(int, siginfo_t* info, void*) {
 
 constexpr int fault_flags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 
-#ifndef RIEGO_DETECT_FAULTS
-// Whether the floating point really traps: an unmasked division by zero is
-// tried under a handler that jumps back. feenableexcept fails where the trap
-// bits do not exist (most ARM cores); under valgrind it succeeds and no trap
-// ever comes.
-sigjmp_buf probe_return;
-void on_probe(int) {
-    siglongjmp(probe_return, 1);
-}
-
-bool floating_point_traps() {
-    struct sigaction probe {
-    }, previous{};
-    probe.sa_handler = on_probe;
-    sigemptyset(&probe.sa_mask);
-    sigaction(SIGFPE, &probe, &previous);
-    volatile bool trapped = false;
-    if (sigsetjmp(probe_return, 1) == 0) {
-        feclearexcept(FE_ALL_EXCEPT);
-        if (feenableexcept(FE_DIVBYZERO) != -1) {
-            volatile ext zero = X(0.0f);
-            volatile ext quotient =
-                X(1.0f) / zero;  // traps here, or at the next floating-point instruction
-            quotient = quotient + zero;
-            volatile double zero_d = 0.0;
-            volatile double quotient_d = 1.0 / zero_d;
-            (void)quotient_d;
-        }
-    } else {
-        trapped = true;
-    }
+// Unmasks the three faults where the floating point can trap them; false
+// where it cannot: feenableexcept fails where the trap bits do not exist
+// (most ARM cores), and a C library without it (macOS) is taken to have
+// none. valgrind lets them be unmasked but never traps: run the build with
+// the software extended type there, which detects its own faults.
+bool unmask_faults() {
+#if defined(__GLIBC__) && !defined(RIEGO_DETECT_FAULTS)
+    if (feenableexcept(fault_flags) != -1) return true;
     fedisableexcept(FE_ALL_EXCEPT);
-    feclearexcept(FE_ALL_EXCEPT);
-    sigaction(SIGFPE, &previous, nullptr);
-    return trapped;
-}
 #endif
+    return false;
+}
 
 }  // namespace
 
@@ -142,25 +116,16 @@ void test_fault_flags() noexcept {
 
 void trap_arithmetic_faults(Console& console) {
     screen = &console;
-    // Traps where the hardware has them; detection otherwise, or when the
-    // build forces it. The software extended type detects its own faults in
-    // any case; traps still catch the float arithmetic outside it.
-#ifdef RIEGO_DETECT_FAULTS
-    const bool traps = false;
-#else
-    const bool traps = floating_point_traps();
-#endif
+    // Traps where the hardware has them, detection otherwise, or when the
+    // build forces it: the software extended type detects its own faults in
+    // any case, and with the hardware one store() tests the flags.
+    struct sigaction action {};
+    action.sa_sigaction = on_fault;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
     feclearexcept(FE_ALL_EXCEPT);
-    if (traps) {
-        struct sigaction action {};
-        action.sa_sigaction = on_fault;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGFPE, &action, nullptr);
-        feenableexcept(fault_flags);
-    } else {
-        detail::fault_flags_tested = !ext_is_software;
-    }
+    if (!unmask_faults()) detail::fault_flags_tested = !ext_is_software;
 }
 
 void arithmetic_fault(const char* what) {
@@ -180,11 +145,6 @@ ext hardware_fault(ArithmeticFault f, bool negative) noexcept {
             break;
     }
     return largest * largest * unit;
-}
-
-float after_flag_test(float v) noexcept {
-    test_fault_flags();
-    return v;
 }
 }  // namespace detail
 #endif

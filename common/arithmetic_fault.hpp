@@ -17,7 +17,7 @@ namespace riego {
 
 struct Console;
 
-enum class ArithmeticFault : unsigned { invalid_operation, division_by_zero, overflow };
+enum class ArithmeticFault : unsigned char { invalid_operation, division_by_zero, overflow };
 
 // Makes `console` the screen that a fault must leave intact, and chooses
 // between traps and detection.

@@ -19,6 +19,7 @@
 // tested for by the formulas: they are trapped or detected (see
 // arithmetic_fault.hpp) and end the program.
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -42,86 +43,98 @@ namespace riego {
 using ext = SoftExt;
 inline constexpr bool ext_is_software = true;
 
-inline ExtBits bits_of(ext v) noexcept {
-    return {v.mantissa, v.sign_exponent};
-}
+inline ExtBits bits_of(ext v) noexcept { return {v.mantissa, v.sign_exponent}; }
 inline ext from_result(const ExtResult& r) noexcept {
     if (r.fault) raise_fault(r.kind);
-    return SoftExt::from_bits(r.value.mantissa, r.value.sign_exponent);
+    return SoftExt::from_bits(r.mantissa, r.sign_exponent);
 }
 
 // The type raises its own faults, an overflow of the float included.
-inline float store(ext v) noexcept {
-    return static_cast<float>(v);
-}
-inline ext square_root(ext v) noexcept {
-    return sqrt(v);
-}
-inline ext absolute_value(ext v) noexcept {
-    return fabs(v);
-}
+inline float store(ext v) noexcept { return static_cast<float>(v); }
+inline ext square_root(ext v) noexcept { return sqrt(v); }
+inline ext absolute_value(ext v) noexcept { return fabs(v); }
 
 #else
 
 using ext = long double;
 inline constexpr bool ext_is_software = false;
-static_assert(std::numeric_limits<ext>::digits == 64 &&
-                  std::numeric_limits<ext>::max_exponent == 16384,
+static_assert(std::numeric_limits<ext>::digits == 64 && std::numeric_limits<ext>::max_exponent == 16384,
               "the hardware long double is not the x87 extended type");
 
 // The x87 layout: the mantissa in the first 8 bytes, sign and exponent in the next 2.
 inline ExtBits bits_of(ext v) noexcept {
     ExtBits b;
     std::memcpy(&b.mantissa, &v, sizeof b.mantissa);
-    std::memcpy(&b.sign_exponent, reinterpret_cast<const unsigned char*>(&v) + 8,
-                sizeof b.sign_exponent);
+    std::memcpy(&b.sign_exponent, reinterpret_cast<const unsigned char*>(&v) + 8, sizeof b.sign_exponent);
     return b;
 }
+
 namespace detail {
 // The IEEE default result of the fault, made by a hardware operation that
 // raises it, so that it is trapped or flagged like any other.
 ext hardware_fault(ArithmeticFault f, bool negative) noexcept;
-// Returns v after the flag test (v is computed first, being its argument).
-float after_flag_test(float v) noexcept;
+// Whether the x87 or SSE has flagged an invalid operation, a division by
+// zero or an overflow since start-up; read in place, with no call, which
+// would make the formulas spill their x87 registers. `after` is the
+// conversion just done, so that it is done first.
+inline bool fault_flagged(float after) noexcept {
+    std::uint16_t x87 = 0;
+    std::uint32_t sse = 0;
+    asm volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(sse) : "x"(after));
+    return ((x87 | sse) & 0x0Du) != 0;
+}
 }  // namespace detail
+
 inline ext from_result(const ExtResult& r) noexcept {
-    if (r.fault) return detail::hardware_fault(r.kind, (r.value.sign_exponent & 0x8000u) != 0);
-    ext v = 0;
-    std::memcpy(&v, &r.value.mantissa, sizeof r.value.mantissa);
-    std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &r.value.sign_exponent,
-                sizeof r.value.sign_exponent);
-    return v;
+    if (r.fault) return detail::hardware_fault(r.kind, (r.sign_exponent & 0x8000u) != 0);
+    unsigned char bytes[sizeof(ext)] = {};
+    std::memcpy(bytes, &r.mantissa, sizeof r.mantissa);
+    std::memcpy(bytes + 8, &r.sign_exponent, sizeof r.sign_exponent);
+    return std::bit_cast<ext>(bytes);
 }
 
 // With detection, the conversion's own overflow and any fault flagged in the
 // formula end the program here.
 inline float store(ext v) noexcept {
     const float f = static_cast<float>(v);
-    return detail::fault_flags_tested ? detail::after_flag_test(f) : f;
+    if (detail::fault_flags_tested && detail::fault_flagged(f)) detail::test_fault_flags();
+    return f;
 }
-inline ext square_root(ext v) noexcept {
-    return std::sqrt(v);
-}
-inline ext absolute_value(ext v) noexcept {
-    return std::fabs(v);
-}
+inline ext square_root(ext v) noexcept { return std::sqrt(v); }
+inline ext absolute_value(ext v) noexcept { return std::fabs(v); }
 
 #endif
 
 // Promotes a stored float (or a float constant) to the evaluation type.
-constexpr ext X(float v) noexcept {
-    return static_cast<ext>(v);
-}
-constexpr ext X(std::int32_t v) noexcept {
-    return static_cast<ext>(v);
-}
+constexpr ext X(float v) noexcept { return static_cast<ext>(v); }
+constexpr ext X(std::int32_t v) noexcept { return static_cast<ext>(v); }
 
-inline ext power(ext base, ext exponent) noexcept {
-    return from_result(ext_power(bits_of(base), bits_of(exponent)));
-}
+inline ext power(ext base, ext exponent) noexcept { return from_result(ext_power(bits_of(base), bits_of(exponent))); }
+
+#if RIEGO_EXT_IS_SOFTWARE
+inline ext log_10(ext v) noexcept { return from_result(ext_log10(bits_of(v))); }
+#else
+// The fast way inline, with no call in it: a call would make the formula
+// spill its x87 registers. The result is made in the registers, its mantissa
+// as an integer times a power of 2.
 inline ext log_10(ext v) noexcept {
-    return from_result(ext_log10(bits_of(v)));
+    unsigned char raw[sizeof(ext)];
+    asm("fstpt %0" : "=m"(raw) : "t"(v) : "st");
+    ExtBits b;
+    std::memcpy(&b.mantissa, raw, sizeof b.mantissa);
+    std::memcpy(&b.sign_exponent, raw + 8, sizeof b.sign_exponent);
+    std::uint64_t mantissa = 0;
+    std::uint16_t sign_exponent = 0;
+    if (b.sign_exponent >= 1 && b.sign_exponent < 0x7FFF && (b.mantissa >> 63) != 0 &&
+        ext_math_detail::fast_log10(b.mantissa, b.sign_exponent - 16383, mantissa, sign_exponent)) {
+        const ext m = static_cast<ext>(static_cast<std::int64_t>(mantissa ^ (std::uint64_t{1} << 63))) + X(0x1p63f);
+        const int e = (sign_exponent & 0x7FFF) - 16383 - 63;  // within -74 and -49
+        const ext r = m * static_cast<ext>(std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52));
+        return (sign_exponent & 0x8000u) != 0 ? -r : r;
+    }
+    return from_result(ext_log10(b));
 }
+#endif
 
 // A real converted to an integer is truncated toward zero; a value outside
 // the 32-bit range is an arithmetic fault that ends the program.

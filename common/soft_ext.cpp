@@ -159,9 +159,9 @@ SoftExt add(SoftExt a, SoftExt b, bool subtract) {
     }
     if (pb.kind == Kind::zero) {
         if (pa.kind == Kind::zero) return zero(pa.negative && pb.negative);
-        return a;
+        return rounded(pa.negative, pa.e, u128{pa.m} << 64, false);  // exact
     }
-    if (pa.kind == Kind::zero) return subtract ? -b : b;
+    if (pa.kind == Kind::zero) return rounded(pb.negative, pb.e, u128{pb.m} << 64, false);
 
     // |x| >= |y|; both are placed 62 bits up in 128, which leaves a carry bit.
     const bool a_larger = pa.e > pb.e || (pa.e == pb.e && pa.m >= pb.m);
