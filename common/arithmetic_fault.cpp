@@ -18,14 +18,12 @@ namespace {
 // it only through a global.
 Console* screen = nullptr;
 
+// The report of each fault, trapped or detected.
 const char* fault_text(ArithmeticFault f) {
     switch (f) {
-        case ArithmeticFault::division_by_zero:
-            return "division por cero";
-        case ArithmeticFault::invalid_operation:
-            return "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)";
-        case ArithmeticFault::overflow:
-            return "desbordamiento";
+        case ArithmeticFault::division_by_zero: return "division por cero";
+        case ArithmeticFault::invalid_operation: return "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)";
+        case ArithmeticFault::overflow: return "desbordamiento";
     }
     return "excepcion de coma flotante";
 }
@@ -65,18 +63,11 @@ void on_fault(int, siginfo_t* info, void*) {
     const char* what = "excepcion de coma flotante";
     switch (info->si_code) {
         case FPE_FLTDIV:
-        case FPE_INTDIV:
-            what = fault_text(ArithmeticFault::division_by_zero);
-            break;
-        case FPE_FLTINV:
-            what = fault_text(ArithmeticFault::invalid_operation);
-            break;
+        case FPE_INTDIV: what = fault_text(ArithmeticFault::division_by_zero); break;
+        case FPE_FLTINV: what = fault_text(ArithmeticFault::invalid_operation); break;
         case FPE_FLTOVF:
-        case FPE_INTOVF:
-            what = fault_text(ArithmeticFault::overflow);
-            break;
-        default:
-            break;
+        case FPE_INTOVF: what = fault_text(ArithmeticFault::overflow); break;
+        default: break;
     }
     last_words(what);
 }
@@ -128,21 +119,16 @@ void trap_arithmetic_faults(Console& console) {
     if (!unmask_faults()) detail::fault_flags_tested = !ext_is_software;
 }
 
-void arithmetic_fault(const char* what) {
-    last_words(what);
-}
+void arithmetic_fault(const char* what) { last_words(what); }
 
 #if !RIEGO_EXT_IS_SOFTWARE
 namespace detail {
 ext hardware_fault(ArithmeticFault f, bool negative) noexcept {
     volatile ext zero = 0.0L, unit = negative ? -1.0L : 1.0L, largest = LDBL_MAX;
     switch (f) {
-        case ArithmeticFault::invalid_operation:
-            return zero / zero;
-        case ArithmeticFault::division_by_zero:
-            return unit / zero;
-        case ArithmeticFault::overflow:
-            break;
+        case ArithmeticFault::invalid_operation: return zero / zero;
+        case ArithmeticFault::division_by_zero: return unit / zero;
+        case ArithmeticFault::overflow: break;
     }
     return largest * largest * unit;
 }
@@ -154,8 +140,7 @@ void report_arithmetic_fault(ArithmeticFault f) noexcept {
 }
 
 std::int32_t truncate_to_int32(ext v) {
-    if (detail::fault_flags_tested)
-        detail::test_fault_flags();  // a fault in the formula comes first
+    if (detail::fault_flags_tested) detail::test_fault_flags();  // a fault in the formula comes first
     // NaN fails both tests; the bounds -2^31 - 1 and 2^31 are exact in the extended type.
     const ext low = X(std::numeric_limits<std::int32_t>::min()) - X(1);
     const ext high = X(std::numeric_limits<std::int32_t>::max()) + X(1);

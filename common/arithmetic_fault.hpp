@@ -6,12 +6,12 @@
 // ways, chosen once at start-up by trap_arithmetic_faults:
 // - trapped, where the floating point can trap (x86): the hardware stops the
 //   program at the faulting operation;
-// - detected, where it cannot (most ARM cores; valgrind), or where the build
-//   forces it (RIEGO_DETECT_FAULTS): the software extended type raises each
-//   fault at the operation that causes it (soft_ext.hpp), and with the
-//   hardware type the exception flags are tested whenever a result is stored
-//   (numeric.hpp).
-// Both end with the same report and the same exit status.
+// - detected, where it cannot (most ARM cores), or where the build forces it
+//   (RIEGO_DETECT_FAULTS): the software extended type raises each fault at
+//   the operation that causes it (soft_ext.hpp), and with the hardware type
+//   the exception flags are tested whenever a result is stored (numeric.hpp).
+// Both end with the same report and the same exit status. valgrind neither
+// traps nor keeps the flags: under it, run the software type.
 
 namespace riego {
 

@@ -1,5 +1,6 @@
 #include "ext_math.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -11,10 +12,11 @@
 // error, rounded when the bound keeps it clear of a tie; otherwise once more
 // with twice the bits; and in the end, for the cases that are exactly a tie,
 // exact arithmetic. The fast approximation decides all but about one call in
-// ten thousand, and what it decides is the correctly rounded result, so that
-// the machines agree whatever the path.
+// a few thousand, and what it decides is the correctly rounded result, so
+// that the machines agree whatever the path.
 //
-//     ln x     = k ln 2 + ln(c) + ln(1 + r),  x = m 2^k, c from a table of 256, |r| <= 2^-9
+//     ln x     = k ln 2 + ln(c) + ln(1 + r),  x = m 2^k, c from a table of 256
+//                (of 512 for the fast log10), |r| <= 2^-9
 //     log10 x  = ln x / ln 10
 //     x^y      = 2^(y log2 x),  2^z = 2^n 2^(j/256) exp(t ln 2),  0 <= t < 2^-8
 
@@ -41,33 +43,49 @@ struct Parts {
 Parts parts(ExtBits b) {
     const bool negative = (b.sign_exponent & 0x8000u) != 0;
     const int biased = b.sign_exponent & 0x7FFF;
-    if (biased == 0x7FFF) return {(b.mantissa << 1) == 0 ? Kind::infinity : Kind::nan, negative, 0, b.mantissa};
+    if (biased == 0x7FFF)
+        return {(b.mantissa << 1) == 0 ? Kind::infinity : Kind::nan, negative, 0, b.mantissa};
     if (b.mantissa == 0) return {Kind::zero, negative, 0, 0};
     const int shift = std::countl_zero(b.mantissa);
     return {Kind::finite, negative, (biased == 0 ? 1 : biased) - bias - shift, b.mantissa << shift};
 }
 
 constexpr ExtBits pack(bool negative, int biased, std::uint64_t m) {
-    return {m, static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | static_cast<unsigned>(biased))};
+    return {m,
+            static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | static_cast<unsigned>(biased))};
 }
-constexpr ExtResult value(ExtBits v) { return {v.mantissa, v.sign_exponent, false, ArithmeticFault::invalid_operation}; }
-constexpr ExtResult one() { return value(pack(false, bias, top_bit)); }
-constexpr ExtResult zero(bool negative) { return value(pack(negative, 0, 0)); }
-constexpr ExtResult infinity(bool negative) { return value(pack(negative, 0x7FFF, top_bit)); }
+constexpr ExtResult value(ExtBits v) {
+    return {v.mantissa, v.sign_exponent, false, ArithmeticFault::invalid_operation};
+}
+constexpr ExtResult one() {
+    return value(pack(false, bias, top_bit));
+}
+constexpr ExtResult zero(bool negative) {
+    return value(pack(negative, 0, 0));
+}
+constexpr ExtResult infinity(bool negative) {
+    return value(pack(negative, 0x7FFF, top_bit));
+}
 constexpr ExtResult fault(ArithmeticFault f, bool negative = false) {
-    const ExtBits v = f == ArithmeticFault::invalid_operation ? pack(true, 0x7FFF, top_bit | (top_bit >> 1))
-                                                              : pack(negative, 0x7FFF, top_bit);
+    const ExtBits v = f == ArithmeticFault::invalid_operation
+                          ? pack(true, 0x7FFF, top_bit | (top_bit >> 1))
+                          : pack(negative, 0x7FFF, top_bit);
     return {v.mantissa, v.sign_exponent, true, f};
 }
 
 // A NaN operand gives itself, made quiet; a signalling one is an invalid
 // operation. Of two quiet NaNs the larger significand wins, as on the x87.
 ExtResult nan_result(ExtBits a, ExtBits b) {
-    const auto is_nan = [](ExtBits v) { return (v.sign_exponent & 0x7FFF) == 0x7FFF && (v.mantissa << 1) != 0; };
-    const auto signalling = [&](ExtBits v) { return is_nan(v) && (v.mantissa & (top_bit >> 1)) == 0; };
+    const auto is_nan = [](ExtBits v) {
+        return (v.sign_exponent & 0x7FFF) == 0x7FFF && (v.mantissa << 1) != 0;
+    };
+    const auto signalling = [&](ExtBits v) {
+        return is_nan(v) && (v.mantissa & (top_bit >> 1)) == 0;
+    };
     if (signalling(a) || signalling(b)) return fault(ArithmeticFault::invalid_operation);
     ExtBits r = is_nan(a) ? a : b;
-    if (is_nan(a) && is_nan(b) && (b.mantissa > a.mantissa || (b.mantissa == a.mantissa && (a.sign_exponent & 0x8000u))))
+    if (is_nan(a) && is_nan(b) &&
+        (b.mantissa > a.mantissa || (b.mantissa == a.mantissa && (a.sign_exponent & 0x8000u))))
         r = b;
     return value(r);
 }
@@ -81,7 +99,8 @@ ExtResult nan_result(ExtBits a, ExtBits b) {
 // (false), unless `decide` asks for the rounding of a itself (a is then
 // exact, or no better can be had).
 template <int W>
-bool round_to_ext(const Fixed<W>& a, int scale, int error_log2, bool negative, bool decide, ExtResult& out) {
+bool round_to_ext(const Fixed<W>& a, int scale, int error_log2, bool negative, bool decide,
+                  ExtResult& out) {
     const int length = bit_length(a);
     if (length == 0) {
         if (!decide) return false;
@@ -103,8 +122,10 @@ bool round_to_ext(const Fixed<W>& a, int scale, int error_log2, bool negative, b
     if (last > 0) {
         for (int i = 0; i < W; ++i) {
             const int low = 64 * i;
-            if (low >= last) rest.limb[i] = 0;
-            else if (low + 64 > last) rest.limb[i] &= (std::uint64_t{1} << (last - low)) - 1;
+            if (low >= last)
+                rest.limb[i] = 0;
+            else if (low + 64 > last)
+                rest.limb[i] &= (std::uint64_t{1} << (last - low)) - 1;
         }
     } else {
         rest = Fixed<W>{};
@@ -115,9 +136,11 @@ bool round_to_ext(const Fixed<W>& a, int scale, int error_log2, bool negative, b
     const bool tie = difference.zero() && last > 0;
     if (!decide && bit_length(magnitude(difference)) <= error_log2) return false;
 
-    std::uint64_t kept = bits_at(a, last);
-    if (normal || length - last < 64) kept &= length - last >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << std::max(0, length - last)) - 1;
-    if (length <= last) kept = 0;
+    const int kept_bits = std::clamp(length - last, 0, 64);  // 64, or fewer for a denormal
+    std::uint64_t kept = kept_bits == 0 ? 0
+                         : kept_bits == 64
+                             ? bits_at(a, last)
+                             : bits_at(a, last) & ((std::uint64_t{1} << kept_bits) - 1);
     const bool up = last > 0 && !difference.negative() && (!tie || (kept & 1) != 0);
     int biased = normal ? leading + bias : 0;
     if (up) {
@@ -156,18 +179,22 @@ Fixed<W> ln_mantissa(std::uint64_t m) {
 }
 
 // A Table value at 2^-112, for the fast logarithm.
-constexpr u128 at_112(const Table& t) { return (u128{t.limb[3]} << 66) | (u128{t.limb[2]} << 2) | (t.limb[1] >> 62); }
+constexpr u128 at_112(const Table& t) {
+    return (u128{t.limb[3]} << 66) | (u128{t.limb[2]} << 2) | (t.limb[1] >> 62);
+}
 
 }  // namespace
 
 namespace ext_math_detail {
 constinit const std::array<LogStep, 512> log_steps = [] {
     std::array<LogStep, 512> a{};
-    for (std::size_t i = 0; i < 512; ++i) a[i] = {fast_inverse[i], at_112(fast_minus_ln_inverse[i])};
+    for (std::size_t i = 0; i < 512; ++i)
+        a[i] = {fast_inverse[i], at_112(fast_minus_ln_inverse[i])};
     return a;
 }();
 constinit const u128 ln2_112 = at_112(ln2);
-constinit const u128 log10e_128 = (u128{log10e.limb[3]} << 82) | (u128{log10e.limb[2]} << 18) | (log10e.limb[1] >> 46);
+constinit const u128 log10e_128 =
+    (u128{log10e.limb[3]} << 82) | (u128{log10e.limb[2]} << 18) | (log10e.limb[1] >> 46);
 }  // namespace ext_math_detail
 
 namespace {
@@ -226,7 +253,7 @@ Fixed<W> times(const Fixed<W>& L, std::uint64_t my, int ky, bool y_negative) {
 template <int W>
 Fixed<W> exp2(const Fixed<W>& z, int& n) {
     constexpr int frac = Fixed<W>::frac;
-    constexpr int terms = W == 2 ? 11 : 22;  // the next one is below 2^-(frac + 8)
+    constexpr int terms = W == 2 ? 11 : 22;          // the next one is below 2^-(frac + 8)
     const Fixed<W> integer_part = shifted(z, frac);  // floor(z)
     n = static_cast<int>(static_cast<std::int64_t>(integer_part.limb[0]));
     const Fixed<W> f = z - from_integer<W>(n);
@@ -276,9 +303,10 @@ bool exact_power(const Parts& x, const Parts& y, bool negative, ExtResult& out) 
         X = r;
     }
     if (ex % (std::int64_t{1} << s) != 0) return false;
-    const std::int64_t P = static_cast<std::int64_t>(Y) << (ey > 0 ? ey : 0);  // y = P / 2^s... as an integer
-    const std::int64_t e_step = ex / (std::int64_t{1} << s);                   // x^(1/2^s) = X 2^e_step
-    if (X != 1 && y.negative) return false;                                     // 1 / odd is no binary number
+    const std::int64_t P = static_cast<std::int64_t>(Y)
+                           << (ey > 0 ? ey : 0);              // y = P / 2^s... as an integer
+    const std::int64_t e_step = ex / (std::int64_t{1} << s);  // x^(1/2^s) = X 2^e_step
+    if (X != 1 && y.negative) return false;                   // 1 / odd is no binary number
     u128 B = 1;
     if (X != 1) {
         for (std::int64_t k = 0; k < P; ++k) {
@@ -329,7 +357,8 @@ namespace {
 ExtResult power(ExtBits base, ExtBits exponent, bool fast) {
     const Parts x = parts(base), y = parts(exponent);
     if (y.kind == Kind::zero) return one();
-    if (x.kind == Kind::finite && !x.negative && x.k == 0 && x.m == top_bit) return one();  // 1^y = 1
+    if (x.kind == Kind::finite && !x.negative && x.k == 0 && x.m == top_bit)
+        return one();  // 1^y = 1
     if (x.kind == Kind::nan || y.kind == Kind::nan) return nan_result(base, exponent);
     const ExponentClass c = exponent_class(y);
     const bool negative = x.negative && c.odd;  // the sign of the result
@@ -337,7 +366,8 @@ ExtResult power(ExtBits base, ExtBits exponent, bool fast) {
         const bool magnitude_one = x.kind == Kind::finite && x.k == 0 && x.m == top_bit;
         if (magnitude_one) return one();  // (-1)^(+-inf)
         const bool below_one = x.kind == Kind::zero || (x.kind == Kind::finite && x.k < 0);
-        if (x.kind == Kind::zero && y.negative) return fault(ArithmeticFault::division_by_zero, false);
+        if (x.kind == Kind::zero && y.negative)
+            return fault(ArithmeticFault::division_by_zero, false);
         return below_one != y.negative ? zero(false) : infinity(false);
     }
     if (x.kind == Kind::zero) {
@@ -348,7 +378,8 @@ ExtResult power(ExtBits base, ExtBits exponent, bool fast) {
     if (x.negative && !c.integer) return fault(ArithmeticFault::invalid_operation);
 
     // Out of range at once: |x|^y > 2^16400 or < 2^-16500.
-    const double z = std::ldexp(static_cast<double>(y.m), y.k - 63) * (y.negative ? -1 : 1) * rough_log2(x);
+    const double z =
+        std::ldexp(static_cast<double>(y.m), y.k - 63) * (y.negative ? -1 : 1) * rough_log2(x);
     if (z > 16400) return fault(ArithmeticFault::overflow, negative);
     if (z < -16500) return zero(negative);
 
@@ -366,11 +397,17 @@ ExtResult power(ExtBits base, ExtBits exponent, bool fast) {
 
 }  // namespace
 
-ExtResult ext_power(ExtBits base, ExtBits exponent) noexcept { return power(base, exponent, true); }
+ExtResult ext_power(ExtBits base, ExtBits exponent) noexcept {
+    return power(base, exponent, true);
+}
 
 namespace ext_math_detail {
-ExtResult power_the_slow_way(ExtBits base, ExtBits exponent) noexcept { return power(base, exponent, false); }
-ExtResult log10_the_slow_way(ExtBits v) noexcept { return special_log10(v); }
+ExtResult power_the_slow_way(ExtBits base, ExtBits exponent) noexcept {
+    return power(base, exponent, false);
+}
+ExtResult log10_the_slow_way(ExtBits v) noexcept {
+    return special_log10(v);
+}
 }  // namespace ext_math_detail
 
 }  // namespace riego

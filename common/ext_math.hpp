@@ -51,10 +51,12 @@ extern const std::array<LogStep, 512> log_steps;
 extern const u128 ln2_112;     // ln 2 at 2^-112
 extern const u128 log10e_128;  // 1 / ln 10 at 2^-128, below 2^127
 
-inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa, std::uint16_t& sign_exponent) {
+inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa,
+                       std::uint16_t& sign_exponent) {
     const LogStep& step = log_steps[(m >> 54) & 0x1FF];
-    const i128 r = static_cast<i128>(u128{m} * step.inverse - (u128{1} << 127));  // r / 2^127 = rho, |rho| <= 2^-10
-    const auto rs = static_cast<std::int64_t>(r >> 56);                            // rho at 2^-71
+    const i128 r = static_cast<i128>(u128{m} * step.inverse -
+                                     (u128{1} << 127));  // r / 2^127 = rho, |rho| <= 2^-10
+    const auto rs = static_cast<std::int64_t>(r >> 56);  // rho at 2^-71
     // rho^3/3 - rho^4/4 + ... + rho^7/7 at 2^-90 (the rest of the series is
     // below 2^-83), as a polynomial in rs with the powers of 2 in the
     // coefficients, in pieces that go on side by side.
@@ -64,14 +66,16 @@ inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa, std::uin
     const double cubic = d3 * near + d5 * far;  // below 2^58.5
     const i128 square = (i128{rs} * rs) >> 31;  // rho^2 / 2 at 2^-112
     const u128 k_ln2 = ln2_112 * static_cast<std::uint64_t>(k < 0 ? -k : k);
-    const i128 ln_x = static_cast<i128>(step.minus_ln) + (r >> 15) - square +
-                      static_cast<i128>(static_cast<std::int64_t>(cubic)) * (std::int64_t{1} << 22) +
-                      (k < 0 ? -static_cast<i128>(k_ln2) : static_cast<i128>(k_ln2));
+    const i128 ln_x =
+        static_cast<i128>(step.minus_ln) + (r >> 15) - square +
+        static_cast<i128>(static_cast<std::int64_t>(cubic)) * (std::int64_t{1} << 22) +
+        (k < 0 ? -static_cast<i128>(k_ln2) : static_cast<i128>(k_ln2));
     const bool negative = ln_x < 0;
     const u128 a = negative ? static_cast<u128>(-ln_x) : static_cast<u128>(ln_x);
     // log10 x at 2^-112: a / ln 10, to within 3 units (the low product left out).
     const auto a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
-    const auto b1 = static_cast<std::uint64_t>(log10e_128 >> 64), b0 = static_cast<std::uint64_t>(log10e_128);
+    const auto b1 = static_cast<std::uint64_t>(log10e_128 >> 64),
+               b0 = static_cast<std::uint64_t>(log10e_128);
     const u128 v = u128{a1} * b1 + ((u128{a1} * b0) >> 64) + ((u128{a0} * b1) >> 64);
     // Normalized to 128 bits: 64 kept, 64 below, tested against the tie.
     const auto high = static_cast<std::uint64_t>(v >> 64);
@@ -79,7 +83,8 @@ inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa, std::uin
     const int shift = std::countl_zero(high);  // at most 25
     const u128 n = v << shift;
     const auto below = static_cast<std::uint64_t>(n);
-    const std::uint64_t from_tie = below - (std::uint64_t{1} << 63);  // as a two's-complement distance
+    const std::uint64_t from_tie =
+        below - (std::uint64_t{1} << 63);  // as a two's-complement distance
     const std::uint64_t allowed = std::uint64_t{1} << (36 + shift);
     if (from_tie + allowed < 2 * allowed) return false;
     std::uint64_t kept = static_cast<std::uint64_t>(n >> 64) + (below >> 63);
@@ -89,7 +94,8 @@ inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa, std::uin
         ++biased;
     }
     mantissa = kept;
-    sign_exponent = static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | static_cast<unsigned>(biased));
+    sign_exponent =
+        static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | static_cast<unsigned>(biased));
     return true;
 }
 

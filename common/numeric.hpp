@@ -43,29 +43,39 @@ namespace riego {
 using ext = SoftExt;
 inline constexpr bool ext_is_software = true;
 
-inline ExtBits bits_of(ext v) noexcept { return {v.mantissa, v.sign_exponent}; }
+inline ExtBits bits_of(ext v) noexcept {
+    return {v.mantissa, v.sign_exponent};
+}
 inline ext from_result(const ExtResult& r) noexcept {
     if (r.fault) raise_fault(r.kind);
     return SoftExt::from_bits(r.mantissa, r.sign_exponent);
 }
 
 // The type raises its own faults, an overflow of the float included.
-inline float store(ext v) noexcept { return static_cast<float>(v); }
-inline ext square_root(ext v) noexcept { return sqrt(v); }
-inline ext absolute_value(ext v) noexcept { return fabs(v); }
+inline float store(ext v) noexcept {
+    return static_cast<float>(v);
+}
+inline ext square_root(ext v) noexcept {
+    return sqrt(v);
+}
+inline ext absolute_value(ext v) noexcept {
+    return fabs(v);
+}
 
 #else
 
 using ext = long double;
 inline constexpr bool ext_is_software = false;
-static_assert(std::numeric_limits<ext>::digits == 64 && std::numeric_limits<ext>::max_exponent == 16384,
+static_assert(std::numeric_limits<ext>::digits == 64 &&
+                  std::numeric_limits<ext>::max_exponent == 16384,
               "the hardware long double is not the x87 extended type");
 
 // The x87 layout: the mantissa in the first 8 bytes, sign and exponent in the next 2.
 inline ExtBits bits_of(ext v) noexcept {
     ExtBits b;
     std::memcpy(&b.mantissa, &v, sizeof b.mantissa);
-    std::memcpy(&b.sign_exponent, reinterpret_cast<const unsigned char*>(&v) + 8, sizeof b.sign_exponent);
+    std::memcpy(&b.sign_exponent, reinterpret_cast<const unsigned char*>(&v) + 8,
+                sizeof b.sign_exponent);
     return b;
 }
 
@@ -100,19 +110,31 @@ inline float store(ext v) noexcept {
     if (detail::fault_flags_tested && detail::fault_flagged(f)) detail::test_fault_flags();
     return f;
 }
-inline ext square_root(ext v) noexcept { return std::sqrt(v); }
-inline ext absolute_value(ext v) noexcept { return std::fabs(v); }
+inline ext square_root(ext v) noexcept {
+    return std::sqrt(v);
+}
+inline ext absolute_value(ext v) noexcept {
+    return std::fabs(v);
+}
 
 #endif
 
 // Promotes a stored float (or a float constant) to the evaluation type.
-constexpr ext X(float v) noexcept { return static_cast<ext>(v); }
-constexpr ext X(std::int32_t v) noexcept { return static_cast<ext>(v); }
+constexpr ext X(float v) noexcept {
+    return static_cast<ext>(v);
+}
+constexpr ext X(std::int32_t v) noexcept {
+    return static_cast<ext>(v);
+}
 
-inline ext power(ext base, ext exponent) noexcept { return from_result(ext_power(bits_of(base), bits_of(exponent))); }
+inline ext power(ext base, ext exponent) noexcept {
+    return from_result(ext_power(bits_of(base), bits_of(exponent)));
+}
 
 #if RIEGO_EXT_IS_SOFTWARE
-inline ext log_10(ext v) noexcept { return from_result(ext_log10(bits_of(v))); }
+inline ext log_10(ext v) noexcept {
+    return from_result(ext_log10(bits_of(v)));
+}
 #else
 // The fast way inline, with no call in it: a call would make the formula
 // spill its x87 registers. The result is made in the registers, its mantissa
@@ -127,9 +149,12 @@ inline ext log_10(ext v) noexcept {
     std::uint16_t sign_exponent = 0;
     if (b.sign_exponent >= 1 && b.sign_exponent < 0x7FFF && (b.mantissa >> 63) != 0 &&
         ext_math_detail::fast_log10(b.mantissa, b.sign_exponent - 16383, mantissa, sign_exponent)) {
-        const ext m = static_cast<ext>(static_cast<std::int64_t>(mantissa ^ (std::uint64_t{1} << 63))) + X(0x1p63f);
+        const ext m =
+            static_cast<ext>(static_cast<std::int64_t>(mantissa ^ (std::uint64_t{1} << 63))) +
+            X(0x1p63f);
         const int e = (sign_exponent & 0x7FFF) - 16383 - 63;  // within -74 and -49
-        const ext r = m * static_cast<ext>(std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52));
+        const ext r =
+            m * static_cast<ext>(std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52));
         return (sign_exponent & 0x8000u) != 0 ? -r : r;
     }
     return from_result(ext_log10(b));

@@ -72,14 +72,18 @@ Bits bits(long double v) {
     std::memcpy(&b.sign_exponent, reinterpret_cast<const char*>(&v) + 8, 2);
     return b;
 }
-Bits bits(SoftExt v) { return {v.mantissa, v.sign_exponent}; }
+Bits bits(SoftExt v) {
+    return {v.mantissa, v.sign_exponent};
+}
 long double hardware(Bits b) {
     long double v = 0;
     std::memcpy(&v, &b.mantissa, 8);
     std::memcpy(reinterpret_cast<char*>(&v) + 8, &b.sign_exponent, 2);
     return v;
 }
-SoftExt soft(Bits b) { return SoftExt::from_bits(b.mantissa, b.sign_exponent); }
+SoftExt soft(Bits b) {
+    return SoftExt::from_bits(b.mantissa, b.sign_exponent);
+}
 
 std::uint64_t top = std::uint64_t{1} << 63;
 
@@ -93,7 +97,8 @@ std::uint64_t short_mantissa(Rng& g, int kept) {
 }
 
 Bits normal(Rng& g, int biased) {
-    return {g() | top, static_cast<std::uint16_t>(((g() & 1) << 15) | static_cast<unsigned>(biased))};
+    return {g() | top,
+            static_cast<std::uint16_t>(((g() & 1) << 15) | static_cast<unsigned>(biased))};
 }
 
 // A float of the suite's kind: log-uniform in [1e-7, 1e7], either sign.
@@ -118,18 +123,27 @@ Bits any_value(Rng& g) {
     if (kind < 75) return bits(static_cast<long double>(suite_float(g)));
     if (kind < 85) {  // short mantissas near 1
         return {short_mantissa(g, 1 + static_cast<int>(g() % 40)),
-                static_cast<std::uint16_t>(sign | static_cast<unsigned>(16383 - 20 + static_cast<int>(g() % 40)))};
+                static_cast<std::uint16_t>(
+                    sign | static_cast<unsigned>(16383 - 20 + static_cast<int>(g() % 40)))};
     }
     if (kind < 95) {  // near 1, the suite's usual magnitudes
         return normal(g, 16383 - 30 + static_cast<int>(g() % 60));
     }
     switch (g() % 6) {
-        case 0: return {0, sign};
-        case 1: return {top, static_cast<std::uint16_t>(sign | 0x7FFF)};  // infinity
-        case 2: return {top | (std::uint64_t{1} << 62) | (g() >> 2), static_cast<std::uint16_t>(sign | 0x7FFF)};  // quiet NaN
-        case 3: return {top | (std::uint64_t{1} << 62), 0xFFFF};  // the default NaN
-        case 4: return {top | ((g() >> 2) | 1), static_cast<std::uint16_t>(sign | 0x7FFF)};  // signalling NaN
-        default: return {top, static_cast<std::uint16_t>(sign | 1)};  // the smallest normal
+        case 0:
+            return {0, sign};
+        case 1:
+            return {top, static_cast<std::uint16_t>(sign | 0x7FFF)};  // infinity
+        case 2:
+            return {top | (std::uint64_t{1} << 62) | (g() >> 2),
+                    static_cast<std::uint16_t>(sign | 0x7FFF)};  // quiet NaN
+        case 3:
+            return {top | (std::uint64_t{1} << 62), 0xFFFF};  // the default NaN
+        case 4:
+            return {top | ((g() >> 2) | 1),
+                    static_cast<std::uint16_t>(sign | 0x7FFF)};  // signalling NaN
+        default:
+            return {top, static_cast<std::uint16_t>(sign | 1)};  // the smallest normal
     }
 }
 
@@ -145,10 +159,12 @@ std::pair<Bits, Bits> operand_pair(Rng& g) {
     const std::uint16_t sign = static_cast<std::uint16_t>((g() & 1) << 15);
     switch (kind) {
         case 4: {  // exponents apart by the alignment widths
-            static constexpr int gaps[] = {0, 1, 2, 3, 61, 62, 63, 64, 65, 66, 67, 125, 126, 127, 128, 129, 130};
+            static constexpr int gaps[] = {0,  1,  2,   3,   61,  62,  63,  64, 65,
+                                           66, 67, 125, 126, 127, 128, 129, 130};
             const int gap = gaps[g() % std::size(gaps)] * ((g() & 1) ? 1 : -1);
             Bits b = normal(g, biased + gap);
-            b.sign_exponent = static_cast<std::uint16_t>(sign | static_cast<unsigned>(biased + gap));
+            b.sign_exponent =
+                static_cast<std::uint16_t>(sign | static_cast<unsigned>(biased + gap));
             if (g() & 1) b.mantissa = top | (g() & 1);
             return {a, b};
         }
@@ -172,20 +188,38 @@ std::pair<Bits, Bits> operand_pair(Rng& g) {
             return {a, b};
         }
         case 8: {  // products or quotients at the ends of the range: denormal, or overflowing
-            const int target = (g() & 1) ? -70 + static_cast<int>(g() % 75) : 32760 + static_cast<int>(g() % 10);
+            const int target =
+                (g() & 1) ? -70 + static_cast<int>(g() % 75) : 32760 + static_cast<int>(g() % 10);
             const int b = (g() & 1) ? target + 16383 - biased : biased + 16383 - target;
             Bits r = normal(g, std::clamp(b, 1, 32766));
-            r.sign_exponent = static_cast<std::uint16_t>(sign | static_cast<unsigned>(std::clamp(b, 1, 32766)));
+            r.sign_exponent =
+                static_cast<std::uint16_t>(sign | static_cast<unsigned>(std::clamp(b, 1, 32766)));
             return {a, r};
         }
-        default: return {a, bits(static_cast<long double>(suite_float(g)))};
+        default:
+            return {a, bits(static_cast<long double>(suite_float(g)))};
     }
 }
 
 // Tallies -------------------------------------------------------------------
 
-enum Op { add, sub, mul, div, sqrt_op, lt, le, gt, ge, eq, to_float, from_float, from_int, to_int, op_count };
-
+enum Op {
+    add,
+    sub,
+    mul,
+    div,
+    sqrt_op,
+    lt,
+    le,
+    gt,
+    ge,
+    eq,
+    to_float,
+    from_float,
+    from_int,
+    to_int,
+    op_count
+};
 
 // Runs and differences of an operation, and what its results were, to show
 // that the hard cases were met: ties (the exact result halfway between two
@@ -201,10 +235,14 @@ struct Tally {
 void count_result(Tally& t, Bits r, unsigned faults) {
     const int biased = r.sign_exponent & 0x7FFF;
     if (biased == 0 && r.mantissa != 0) t.denormal.fetch_add(1, std::memory_order_relaxed);
-    if (biased == 0x7FFF) ((r.mantissa << 1) == 0 ? t.infinite : t.nan).fetch_add(1, std::memory_order_relaxed);
-    if (faults & riego::fault_bit(riego::ArithmeticFault::invalid_operation)) t.invalid.fetch_add(1, std::memory_order_relaxed);
-    if (faults & riego::fault_bit(riego::ArithmeticFault::division_by_zero)) t.division_by_zero.fetch_add(1, std::memory_order_relaxed);
-    if (faults & riego::fault_bit(riego::ArithmeticFault::overflow)) t.overflow.fetch_add(1, std::memory_order_relaxed);
+    if (biased == 0x7FFF)
+        ((r.mantissa << 1) == 0 ? t.infinite : t.nan).fetch_add(1, std::memory_order_relaxed);
+    if (faults & riego::fault_bit(riego::ArithmeticFault::invalid_operation))
+        t.invalid.fetch_add(1, std::memory_order_relaxed);
+    if (faults & riego::fault_bit(riego::ArithmeticFault::division_by_zero))
+        t.division_by_zero.fetch_add(1, std::memory_order_relaxed);
+    if (faults & riego::fault_bit(riego::ArithmeticFault::overflow))
+        t.overflow.fetch_add(1, std::memory_order_relaxed);
 }
 
 __extension__ typedef unsigned __int128 u128;
@@ -258,37 +296,77 @@ std::string show(Bits b) {
 
 // The operations --------------------------------------------------------------
 
-std::array<Tally, op_count> tallies{{{"+"}, {"-"}, {"*"}, {"/"}, {"sqrt"}, {"<"}, {"<="}, {">"}, {">="}, {"=="},
-                                     {"to float"}, {"from float"}, {"from int32"}, {"to int32"}}};
+std::array<Tally, op_count> tallies{{{"+"},
+                                     {"-"},
+                                     {"*"},
+                                     {"/"},
+                                     {"sqrt"},
+                                     {"<"},
+                                     {"<="},
+                                     {">"},
+                                     {">="},
+                                     {"=="},
+                                     {"to float"},
+                                     {"from float"},
+                                     {"from int32"},
+                                     {"to int32"}}};
 
 // The hardware runs through these, kept out of line so that nothing is
 // folded or reordered across the flag tests.
-[[gnu::noinline]] long double hw_add(long double a, long double b) { return a + b; }
-[[gnu::noinline]] long double hw_sub(long double a, long double b) { return a - b; }
-[[gnu::noinline]] long double hw_mul(long double a, long double b) { return a * b; }
-[[gnu::noinline]] long double hw_div(long double a, long double b) { return a / b; }
-[[gnu::noinline]] long double hw_sqrt(long double a) { return sqrtl(a); }
+[[gnu::noinline]] long double hw_add(long double a, long double b) {
+    return a + b;
+}
+[[gnu::noinline]] long double hw_sub(long double a, long double b) {
+    return a - b;
+}
+[[gnu::noinline]] long double hw_mul(long double a, long double b) {
+    return a * b;
+}
+[[gnu::noinline]] long double hw_div(long double a, long double b) {
+    return a / b;
+}
+[[gnu::noinline]] long double hw_sqrt(long double a) {
+    return sqrtl(a);
+}
 [[gnu::noinline]] int hw_compare(Op op, long double a, long double b) {
     switch (op) {
-        case lt: return a < b;
-        case le: return a <= b;
-        case gt: return a > b;
-        case ge: return a >= b;
-        default: return a == b;
+        case lt:
+            return a < b;
+        case le:
+            return a <= b;
+        case gt:
+            return a > b;
+        case ge:
+            return a >= b;
+        default:
+            return a == b;
     }
 }
-[[gnu::noinline]] float hw_to_float(long double a) { return static_cast<float>(a); }
-[[gnu::noinline]] long double hw_from_float(float f) { return static_cast<long double>(f); }
-[[gnu::noinline]] long double hw_from_int(std::int32_t i) { return static_cast<long double>(i); }
-[[gnu::noinline]] std::int32_t hw_to_int(long double a) { return static_cast<std::int32_t>(a); }
+[[gnu::noinline]] float hw_to_float(long double a) {
+    return static_cast<float>(a);
+}
+[[gnu::noinline]] long double hw_from_float(float f) {
+    return static_cast<long double>(f);
+}
+[[gnu::noinline]] long double hw_from_int(std::int32_t i) {
+    return static_cast<long double>(i);
+}
+[[gnu::noinline]] std::int32_t hw_to_int(long double a) {
+    return static_cast<std::int32_t>(a);
+}
 
 int soft_compare(Op op, SoftExt a, SoftExt b) {
     switch (op) {
-        case lt: return a < b;
-        case le: return a <= b;
-        case gt: return a > b;
-        case ge: return a >= b;
-        default: return a == b;
+        case lt:
+            return a < b;
+        case le:
+            return a <= b;
+        case gt:
+            return a > b;
+        case ge:
+            return a >= b;
+        default:
+            return a == b;
     }
 }
 
@@ -300,12 +378,29 @@ void check_binary(Op op, Bits a, Bits b) {
     const SoftExt sa = soft(a), sb = soft(b);
     Bits hr{}, sr{};
     switch (op) {
-        case add: hr = bits(hw_add(ha, hb)); sr = bits(sa + sb); break;
-        case sub: hr = bits(hw_sub(ha, hb)); sr = bits(sa - sb); break;
-        case mul: hr = bits(hw_mul(ha, hb)); sr = bits(sa * sb); break;
-        case div: hr = bits(hw_div(ha, hb)); sr = bits(sa / sb); break;
-        case sqrt_op: hr = bits(hw_sqrt(ha)); sr = bits(sqrt(sa)); break;
-        default: hr = {static_cast<std::uint64_t>(hw_compare(op, ha, hb)), 0}; sr = {static_cast<std::uint64_t>(soft_compare(op, sa, sb)), 0};
+        case add:
+            hr = bits(hw_add(ha, hb));
+            sr = bits(sa + sb);
+            break;
+        case sub:
+            hr = bits(hw_sub(ha, hb));
+            sr = bits(sa - sb);
+            break;
+        case mul:
+            hr = bits(hw_mul(ha, hb));
+            sr = bits(sa * sb);
+            break;
+        case div:
+            hr = bits(hw_div(ha, hb));
+            sr = bits(sa / sb);
+            break;
+        case sqrt_op:
+            hr = bits(hw_sqrt(ha));
+            sr = bits(sqrt(sa));
+            break;
+        default:
+            hr = {static_cast<std::uint64_t>(hw_compare(op, ha, hb)), 0};
+            sr = {static_cast<std::uint64_t>(soft_compare(op, sa, sb)), 0};
     }
     const unsigned hf = hardware_faults(), sf = riego::soft_ext_faults_raised();
     t.runs.fetch_add(1, std::memory_order_relaxed);
@@ -313,8 +408,9 @@ void check_binary(Op op, Bits a, Bits b) {
     if (op < lt && op != sqrt_op && tie(op, a, b)) t.ties.fetch_add(1, std::memory_order_relaxed);
     if (op >= lt) count_result(t, {0, 0}, hf);
     if (!(hr == sr) || hf != sf) {
-        report_difference(t, show(a) + " " + show(b) + " -> x87 " + show(hr) + " faults " + std::to_string(hf) +
-                                 ", soft " + show(sr) + " faults " + std::to_string(sf));
+        report_difference(t, show(a) + " " + show(b) + " -> x87 " + show(hr) + " faults " +
+                                 std::to_string(hf) + ", soft " + show(sr) + " faults " +
+                                 std::to_string(sf));
     }
 }
 
@@ -323,14 +419,19 @@ void check_binary(Op op, Bits a, Bits b) {
 Bits near_float(Rng& g) {
     const unsigned kind = static_cast<unsigned>(g() % 4);
     int biased = 16383 - 126 + static_cast<int>(g() % 254);
-    if (kind == 0) biased = 16383 + 120 + static_cast<int>(g() % 16);           // around FLT_MAX
-    if (kind == 1) biased = 16383 - 126 - 30 + static_cast<int>(g() % 40);     // float denormals
+    if (kind == 0) biased = 16383 + 120 + static_cast<int>(g() % 16);       // around FLT_MAX
+    if (kind == 1) biased = 16383 - 126 - 30 + static_cast<int>(g() % 40);  // float denormals
     std::uint64_t m = g() | top;
     const std::uint64_t low = std::uint64_t{1} << 39;
     switch (g() % 3) {
-        case 0: m = (m & ~((low << 1) - 1)) | low; break;                          // a tie
-        case 1: m = (m & ~((low << 1) - 1)) | (low + ((g() & 1) ? 1 : -1)); break;  // next to one
-        default: break;
+        case 0:
+            m = (m & ~((low << 1) - 1)) | low;
+            break;  // a tie
+        case 1:
+            m = (m & ~((low << 1) - 1)) | (low + ((g() & 1) ? 1 : -1));
+            break;  // next to one
+        default:
+            break;
     }
     return {m, static_cast<std::uint16_t>(((g() & 1) << 15) | static_cast<unsigned>(biased))};
 }
@@ -346,16 +447,20 @@ void check_conversions(Rng& g) {
         Tally& t = tallies[to_float];
         t.runs.fetch_add(1, std::memory_order_relaxed);
         const std::uint32_t fb = std::bit_cast<std::uint32_t>(h);
-        if ((fb & 0x7F800000u) == 0 && (fb & 0x7FFFFFu) != 0) t.denormal.fetch_add(1, std::memory_order_relaxed);
+        if ((fb & 0x7F800000u) == 0 && (fb & 0x7FFFFFu) != 0)
+            t.denormal.fetch_add(1, std::memory_order_relaxed);
         if ((fb & 0x7FFFFFFFu) == 0x7F800000u) t.infinite.fetch_add(1, std::memory_order_relaxed);
         const int biased = a.sign_exponent & 0x7FFF;
-        if (biased >= 16383 - 126 && biased <= 16383 + 127 && (a.mantissa & ((std::uint64_t{1} << 40) - 1)) == (std::uint64_t{1} << 39)) {
+        if (biased >= 16383 - 126 && biased <= 16383 + 127 &&
+            (a.mantissa & ((std::uint64_t{1} << 40) - 1)) == (std::uint64_t{1} << 39)) {
             t.ties.fetch_add(1, std::memory_order_relaxed);
         }
         count_result(t, {0, 0}, hf);
         if (std::bit_cast<std::uint32_t>(h) != std::bit_cast<std::uint32_t>(s) || hf != sf) {
-            report_difference(tallies[to_float], show(a) + " -> x87 " + std::to_string(std::bit_cast<std::uint32_t>(h)) +
-                                                     ", soft " + std::to_string(std::bit_cast<std::uint32_t>(s)));
+            report_difference(tallies[to_float],
+                              show(a) + " -> x87 " +
+                                  std::to_string(std::bit_cast<std::uint32_t>(h)) + ", soft " +
+                                  std::to_string(std::bit_cast<std::uint32_t>(s)));
         }
     }
     {
@@ -367,7 +472,9 @@ void check_conversions(Rng& g) {
         const Bits s = bits(SoftExt(f));
         const unsigned hf = hardware_faults(), sf = riego::soft_ext_faults_raised();
         tallies[from_float].runs.fetch_add(1, std::memory_order_relaxed);
-        if (!(h == s) || hf != sf) report_difference(tallies[from_float], std::to_string(fb) + " -> " + show(h) + " / " + show(s));
+        if (!(h == s) || hf != sf)
+            report_difference(tallies[from_float],
+                              std::to_string(fb) + " -> " + show(h) + " / " + show(s));
     }
     {
         const auto i = static_cast<std::int32_t>(static_cast<std::uint32_t>(g()) >> (g() % 32));
@@ -412,8 +519,18 @@ void basic_operations(std::uint64_t pairs, std::uint64_t seed) {
 // argument itself (1 - y, q / k, 1 / x, the Colebrook sum) in both types. A
 // tenth of them are any extended values, for the rest of the domain.
 enum Formula {
-    colebrook, log10_any, di_5, connection, y_275, y_375, y_175, feed_point, slope_ratio, emitter_law,
-    power_any, formula_count
+    colebrook,
+    log10_any,
+    di_5,
+    connection,
+    y_275,
+    y_375,
+    y_175,
+    feed_point,
+    slope_ratio,
+    emitter_law,
+    power_any,
+    formula_count
 };
 
 struct FunctionTally {
@@ -422,14 +539,23 @@ struct FunctionTally {
     std::atomic<std::uint64_t> differences{0};  // software type against hardware type
     std::atomic<std::uint64_t> misrounded{0};   // against the binary128 rounded once
     std::atomic<std::uint64_t> undecided{0};    // binary128 too close to a tie to tell
-    std::atomic<std::uint64_t> slow_way{0};     // unlike the function with its fast approximation left out
-    std::atomic<std::uint64_t> from_glibc{0};   // bits unlike the C library's powl or log10l
+    std::atomic<std::uint64_t> slow_way{
+        0};  // unlike the function with its fast approximation left out
+    std::atomic<std::uint64_t> from_glibc{0};         // bits unlike the C library's powl or log10l
     std::atomic<std::uint64_t> stored_from_glibc{0};  // ... and unlike it once rounded to float
 };
 
-std::array<FunctionTally, formula_count> function_tallies{{
-    {"log10: Colebrook sum"}, {"log10: any"}, {"di^5"}, {"di^1.84..1.89"}, {"y^2.75, (1-y)^2.75"},
-    {"y^3.75, (1-y)^3.75"}, {"y^1.75, (1-y)^1.75"}, {"u^0.57, u^1.57"}, {"r^1.57"}, {"(q/k)^(1/x)"}, {"x^y: any"}}};
+std::array<FunctionTally, formula_count> function_tallies{{{"log10: Colebrook sum"},
+                                                           {"log10: any"},
+                                                           {"di^5"},
+                                                           {"di^1.84..1.89"},
+                                                           {"y^2.75, (1-y)^2.75"},
+                                                           {"y^3.75, (1-y)^3.75"},
+                                                           {"y^1.75, (1-y)^1.75"},
+                                                           {"u^0.57, u^1.57"},
+                                                           {"r^1.57"},
+                                                           {"(q/k)^(1/x)"},
+                                                           {"x^y: any"}}};
 
 float log_uniform(Rng& g, double low, double high) {
     std::uniform_real_distribution<double> d(std::log(low), std::log(high));
@@ -449,26 +575,37 @@ std::pair<T, T> formula_arguments(Formula f, const std::array<float, 4>& v) {
             const float di = v[0], y = v[1], Re = static_cast<float>(x(352.64f) * x(v[2]) / x(di));
             return {x(0.002f) / (x(3.71f) * x(di)) + x(2.51f) * x(y) / x(Re), x(0.0f)};
         }
-        case di_5: return {x(v[0]), x(5.0f)};
-        case connection: return {x(v[0]), x(v[1])};
-        case y_275: return {v[3] > 0.5f ? x(v[0]) : x(1.0f) - x(v[0]), x(2.75f)};
-        case y_375: return {v[3] > 0.5f ? x(v[0]) : x(1.0f) - x(v[0]), x(3.75f)};
-        case y_175: return {v[3] > 0.5f ? x(v[0]) : x(1.0f) - x(v[0]), x(1.75f)};
+        case di_5:
+            return {x(v[0]), x(5.0f)};
+        case connection:
+            return {x(v[0]), x(v[1])};
+        case y_275:
+            return {v[3] > 0.5f ? x(v[0]) : x(1.0f) - x(v[0]), x(2.75f)};
+        case y_375:
+            return {v[3] > 0.5f ? x(v[0]) : x(1.0f) - x(v[0]), x(3.75f)};
+        case y_175:
+            return {v[3] > 0.5f ? x(v[0]) : x(1.0f) - x(v[0]), x(1.75f)};
         case feed_point: {
             const float u = static_cast<float>(x(0.37f) * x(v[0]));
             return {x(u), v[3] > 0.5f ? x(0.57f) : x(1.57f)};
         }
-        case slope_ratio: return {v[3] > 0.5f ? x(v[0]) : -x(-v[1]), x(1.57f)};
-        case emitter_law: return {x(v[0]) / x(v[1]), x(1.0f) / x(v[2])};
-        default: return {x(v[0]), x(v[1])};
+        case slope_ratio:
+            return {v[3] > 0.5f ? x(v[0]) : -x(-v[1]), x(1.57f)};
+        case emitter_law:
+            return {x(v[0]) / x(v[1]), x(1.0f) / x(v[2])};
+        default:
+            return {x(v[0]), x(v[1])};
     }
 }
 
 std::array<float, 4> formula_floats(Formula f, Rng& g) {
     const float coin = uniform(g, 0, 1);
     switch (f) {
-        case colebrook: return {log_uniform(g, 0.5, 500), log_uniform(g, 0.1, 1000), log_uniform(g, 1, 1e6), coin};
-        case di_5: return {log_uniform(g, 0.3, 300), 0, 0, coin};
+        case colebrook:
+            return {log_uniform(g, 0.5, 500), log_uniform(g, 0.1, 1000), log_uniform(g, 1, 1e6),
+                    coin};
+        case di_5:
+            return {log_uniform(g, 0.3, 300), 0, 0, coin};
         case connection: {
             static constexpr float e[] = {1.84f, 1.87f, 1.89f};
             return {log_uniform(g, 0.5, 200), e[g() % 3], 0, coin};
@@ -477,13 +614,20 @@ std::array<float, 4> formula_floats(Formula f, Rng& g) {
         case y_375:
         case y_175: {
             // The feeding point y in [0, 1]: uniform, and near both ends.
-            const float y = (g() & 1) ? uniform(g, 0, 1) : ((g() & 1) ? log_uniform(g, 1e-9, 1) : 1.0f - log_uniform(g, 1e-8, 1));
+            const float y =
+                (g() & 1) ? uniform(g, 0, 1)
+                          : ((g() & 1) ? log_uniform(g, 1e-9, 1) : 1.0f - log_uniform(g, 1e-8, 1));
             return {std::clamp(y, 0.0f, 1.0f), 0, 0, coin};
         }
-        case feed_point: return {log_uniform(g, 1e-6, 1000), 0, 0, coin};
-        case slope_ratio: return {log_uniform(g, 1e-6, 1000), -log_uniform(g, 1e-7, 1), 0, coin};
-        case emitter_law: return {log_uniform(g, 0.1, 100), log_uniform(g, 0.05, 20), log_uniform(g, 0.02, 1.5), coin};
-        default: return {0, 0, 0, coin};
+        case feed_point:
+            return {log_uniform(g, 1e-6, 1000), 0, 0, coin};
+        case slope_ratio:
+            return {log_uniform(g, 1e-6, 1000), -log_uniform(g, 1e-7, 1), 0, coin};
+        case emitter_law:
+            return {log_uniform(g, 0.1, 100), log_uniform(g, 0.05, 20), log_uniform(g, 0.02, 1.5),
+                    coin};
+        default:
+            return {0, 0, 0, coin};
     }
 }
 
@@ -499,8 +643,10 @@ std::pair<Bits, Bits> any_arguments(Formula f, Rng& g) {
     }
     if (g() % 4 != 0) x.sign_exponent &= 0x7FFF;
     Bits y = normal(g, 16383 - 40 + static_cast<int>(g() % 48));
-    if (g() % 3 == 0) y = bits(static_cast<long double>(static_cast<std::int32_t>(g() % 200) - 100));
-    if (g() % 5 == 0 && (y.sign_exponent & 0x7FFF) != 0) y.mantissa = short_mantissa(g, 1 + static_cast<int>(g() % 8));
+    if (g() % 3 == 0)
+        y = bits(static_cast<long double>(static_cast<std::int32_t>(g() % 200) - 100));
+    if (g() % 5 == 0 && (y.sign_exponent & 0x7FFF) != 0)
+        y.mantissa = short_mantissa(g, 1 + static_cast<int>(g() % 8));
     return {x, y};
 }
 
@@ -516,7 +662,8 @@ bool reference(__float128 q, long double& out) {
         out = r;
         return true;
     }
-    const long double other = std::nextafter(r, q > static_cast<__float128>(r) ? HUGE_VALL : -HUGE_VALL);
+    const long double other =
+        std::nextafter(r, q > static_cast<__float128>(r) ? HUGE_VALL : -HUGE_VALL);
     const __float128 tie = (static_cast<__float128>(r) + static_cast<__float128>(other)) / 2;
     if (fabsq(q - tie) <= fabsq(q) * static_cast<__float128>(0x1p-106L)) return false;
     out = r;
@@ -559,7 +706,9 @@ bool exact_reference(Bits x, Bits y, long double& out) {
         }
         while (carry != 0) B.push_back(static_cast<std::uint32_t>(carry)), carry >>= 32;
     }
-    const auto bit = [&](int i) { return i < 0 ? 0u : (B[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1u; };
+    const auto bit = [&](int i) {
+        return i < 0 ? 0u : (B[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1u;
+    };
     int length = static_cast<int>(B.size()) * 32;
     while (length > 0 && bit(length - 1) == 0) --length;
     std::uint64_t m = 0;
@@ -568,7 +717,8 @@ bool exact_reference(Bits x, Bits y, long double& out) {
     for (int i = length - 66; i >= 0 && !any_below; --i) any_below = bit(i) != 0;
     const bool half = length > 64 && bit(length - 65);
     const bool up = half && (any_below || (m & 1));
-    const std::int64_t e = x_exponent * static_cast<std::int64_t>(P) + (length - 64);  // x^y = m 2^e before rounding
+    const std::int64_t e =
+        x_exponent * static_cast<std::int64_t>(P) + (length - 64);  // x^y = m 2^e before rounding
     if (e < -16382 - 63 + 64 || e > 16383 - 63 - 1) return false;
     long double v = static_cast<long double>(m);
     if (up) v += 1.0L;  // exact: the sum has at most 64 bits, or is 2^64
@@ -577,50 +727,59 @@ bool exact_reference(Bits x, Bits y, long double& out) {
     return true;
 }
 
-Bits as_bits(const riego::ExtResult& r) { return {r.mantissa, r.sign_exponent}; }
-riego::ExtBits ext_bits(Bits b) { return {b.mantissa, b.sign_exponent}; }
+Bits as_bits(const riego::ExtResult& r) {
+    return {r.mantissa, r.sign_exponent};
+}
+riego::ExtBits ext_bits(Bits b) {
+    return {b.mantissa, b.sign_exponent};
+}
 
 void check_function(Formula f, Bits hx, Bits hy, Bits sx, Bits sy) {
     FunctionTally& t = function_tallies[f];
     const bool is_log = f == colebrook || f == log10_any;
     t.runs.fetch_add(1, std::memory_order_relaxed);
-    const Bits hr = as_bits(is_log ? riego::ext_log10(ext_bits(hx)) : riego::ext_power(ext_bits(hx), ext_bits(hy)));
-    const Bits sr = as_bits(is_log ? riego::ext_log10(ext_bits(sx)) : riego::ext_power(ext_bits(sx), ext_bits(sy)));
+    const Bits hr = as_bits(is_log ? riego::ext_log10(ext_bits(hx))
+                                   : riego::ext_power(ext_bits(hx), ext_bits(hy)));
+    const Bits sr = as_bits(is_log ? riego::ext_log10(ext_bits(sx))
+                                   : riego::ext_power(ext_bits(sx), ext_bits(sy)));
     if (!(hr == sr) || !(hx == sx) || !(hy == sy)) {
         t.differences.fetch_add(1);
         return;
     }
     // One in eight, the slow way too: it decides what the fast way leaves open.
     if ((hx.mantissa ^ hy.mantissa) % 8 == 0) {
-        const Bits slow = as_bits(is_log ? riego::ext_math_detail::log10_the_slow_way(ext_bits(hx))
-                                         : riego::ext_math_detail::power_the_slow_way(ext_bits(hx), ext_bits(hy)));
+        const Bits slow = as_bits(
+            is_log ? riego::ext_math_detail::log10_the_slow_way(ext_bits(hx))
+                   : riego::ext_math_detail::power_the_slow_way(ext_bits(hx), ext_bits(hy)));
         if (!(slow == hr) && t.slow_way.fetch_add(1) < 3) {
             std::lock_guard<std::mutex> hold(print_lock);
-            std::printf("  %s: %s ^ %s -> %s, the slow way %s\n", t.name, show(hx).c_str(), show(hy).c_str(),
-                        show(hr).c_str(), show(slow).c_str());
+            std::printf("  %s: %s ^ %s -> %s, the slow way %s\n", t.name, show(hx).c_str(),
+                        show(hy).c_str(), show(hr).c_str(), show(slow).c_str());
         }
     }
     const long double x = hardware(hx), y = hardware(hy);
     const long double glibc = is_log ? log10l(x) : powl(x, y);
-    const __float128 q = is_log ? log10q(static_cast<__float128>(x)) : powq(static_cast<__float128>(x), static_cast<__float128>(y));
+    const __float128 q = is_log ? log10q(static_cast<__float128>(x))
+                                : powq(static_cast<__float128>(x), static_cast<__float128>(y));
     long double exact = 0;
     const long double mine = hardware(hr);
     if (!reference(q, exact) && (is_log || !exact_reference(hx, hy, exact))) {
         if (t.undecided.fetch_add(1) < 3) {
             std::lock_guard<std::mutex> hold(print_lock);
-            std::printf("  %s: %s ^ %s -> %s: binary128 too close to a tie to tell\n", t.name, show(hx).c_str(),
-                        show(hy).c_str(), show(hr).c_str());
+            std::printf("  %s: %s ^ %s -> %s: binary128 too close to a tie to tell\n", t.name,
+                        show(hx).c_str(), show(hy).c_str(), show(hr).c_str());
         }
     } else if (!(bits(exact) == hr) && !(std::isnan(exact) && std::isnan(mine))) {
         if (t.misrounded.fetch_add(1) < 5) {
             std::lock_guard<std::mutex> hold(print_lock);
-            std::printf("  %s: %s ^ %s -> %s, binary128 %s\n", t.name, show(hx).c_str(), show(hy).c_str(), show(hr).c_str(),
-                        show(bits(exact)).c_str());
+            std::printf("  %s: %s ^ %s -> %s, binary128 %s\n", t.name, show(hx).c_str(),
+                        show(hy).c_str(), show(hr).c_str(), show(bits(exact)).c_str());
         }
     }
     if (!(bits(glibc) == hr) && !(std::isnan(glibc) && std::isnan(mine))) {
         t.from_glibc.fetch_add(1, std::memory_order_relaxed);
-        if (std::bit_cast<std::uint32_t>(static_cast<float>(glibc)) != std::bit_cast<std::uint32_t>(static_cast<float>(mine)))
+        if (std::bit_cast<std::uint32_t>(static_cast<float>(glibc)) !=
+            std::bit_cast<std::uint32_t>(static_cast<float>(mine)))
             t.stored_from_glibc.fetch_add(1, std::memory_order_relaxed);
     }
 }
@@ -647,13 +806,15 @@ void functions(std::uint64_t arguments, std::uint64_t seed) {
 int main(int argc, char** argv) {
     const std::uint64_t pairs = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000;
     const std::uint64_t arguments = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10000;
-    const unsigned threads = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1;
+    const unsigned threads =
+        argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1;
     const std::uint64_t seed = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1;
 
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         const std::uint64_t share = pairs / threads + (t < pairs % threads ? 1 : 0);
-        const std::uint64_t function_share = arguments / threads + (t < arguments % threads ? 1 : 0);
+        const std::uint64_t function_share =
+            arguments / threads + (t < arguments % threads ? 1 : 0);
         workers.emplace_back([=] {
             basic_operations(share, seed * 1000 + t);
             functions(function_share, seed * 1000 + 500 + t);
@@ -665,19 +826,21 @@ int main(int argc, char** argv) {
     std::printf("%-12s %12s %11s   %s\n", "operation", "runs", "differences",
                 "ties, denormal, infinite, NaN results; invalid, division by zero, overflow");
     for (const Tally& t : tallies) {
-        std::printf("%-12s %12" PRIu64 " %11" PRIu64 "   %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 "; %" PRIu64
-                    " %" PRIu64 " %" PRIu64 "\n",
-                    t.name, t.runs.load(), t.differences.load(), t.ties.load(), t.denormal.load(), t.infinite.load(),
-                    t.nan.load(), t.invalid.load(), t.division_by_zero.load(), t.overflow.load());
+        std::printf("%-12s %12" PRIu64 " %11" PRIu64 "   %" PRIu64 " %" PRIu64 " %" PRIu64
+                    " %" PRIu64 "; %" PRIu64 " %" PRIu64 " %" PRIu64 "\n",
+                    t.name, t.runs.load(), t.differences.load(), t.ties.load(), t.denormal.load(),
+                    t.infinite.load(), t.nan.load(), t.invalid.load(), t.division_by_zero.load(),
+                    t.overflow.load());
         total += t.differences.load();
     }
-    std::printf("\n%-22s %11s %11s %10s %10s %9s %12s %12s\n", "function", "arguments", "differences", "misrounded",
-                "undecided", "slow way", "glibc bits", "glibc float");
+    std::printf("\n%-22s %11s %11s %10s %10s %9s %12s %12s\n", "function", "arguments",
+                "differences", "misrounded", "undecided", "slow way", "glibc bits", "glibc float");
     for (const FunctionTally& t : function_tallies) {
-        std::printf("%-22s %11" PRIu64 " %11" PRIu64 " %10" PRIu64 " %10" PRIu64 " %9" PRIu64 " %12" PRIu64 " %12" PRIu64
-                    "\n",
-                    t.name, t.runs.load(), t.differences.load(), t.misrounded.load(), t.undecided.load(),
-                    t.slow_way.load(), t.from_glibc.load(), t.stored_from_glibc.load());
+        std::printf("%-22s %11" PRIu64 " %11" PRIu64 " %10" PRIu64 " %10" PRIu64 " %9" PRIu64
+                    " %12" PRIu64 " %12" PRIu64 "\n",
+                    t.name, t.runs.load(), t.differences.load(), t.misrounded.load(),
+                    t.undecided.load(), t.slow_way.load(), t.from_glibc.load(),
+                    t.stored_from_glibc.load());
         total += t.differences.load() + t.misrounded.load() + t.slow_way.load();
     }
     return total == 0 ? 0 : 1;

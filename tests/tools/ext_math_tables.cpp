@@ -24,7 +24,9 @@ namespace {
 using Work = Fixed<6>;   // 366 fractional bits
 using Table = Fixed<4>;  // 238, as ext_math.cpp keeps them
 
-Work one() { return from_integer<6>(1); }
+Work one() {
+    return from_integer<6>(1);
+}
 
 // atanh u for |u| <= 1/3, to the last place of Work.
 Work atanh(const Work& u) {
@@ -46,7 +48,9 @@ Work reciprocal(const Work& d, double rough) {
     return r;
 }
 
-Work quotient(const Work& n, const Work& d, double rough_reciprocal) { return n * reciprocal(d, rough_reciprocal); }
+Work quotient(const Work& n, const Work& d, double rough_reciprocal) {
+    return n * reciprocal(d, rough_reciprocal);
+}
 
 // ln y for y in [1/2, 2].
 Work ln(const Work& y, double rough) {
@@ -89,7 +93,8 @@ void log_table(const char* prefix, int entries) {
     std::printf("constexpr std::uint64_t %sinverse[%d] = {\n", prefix, entries);
     for (int i = 0; i < entries; ++i) {
         const u128 c = (u128{1} << 63) + (u128(i) << (63 - bits)) + (u128{1} << (62 - bits));
-        inverse[static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(((u128{1} << 127) + c / 2) / c);
+        inverse[static_cast<std::size_t>(i)] =
+            static_cast<std::uint64_t>(((u128{1} << 127) + c / 2) / c);
         std::printf("    0x%016" PRIx64 "u,\n", inverse[static_cast<std::size_t>(i)]);
     }
     std::printf("};\n\nconstexpr Table %sminus_ln_inverse[%d] = {\n", prefix, entries);
@@ -123,12 +128,16 @@ int main() {
     log_table("fast_", 512);
     std::printf("// 2^(j/256)\nconstexpr Table exp2_step[256] = {\n");
     for (int j = 0; j < 256; ++j) {
-        std::printf("    %s,\n", limbs(rounded(exp(divided(from_integer<6>(j) * ln2, 256)))).c_str());
+        std::printf("    %s,\n",
+                    limbs(rounded(exp(divided(from_integer<6>(j) * ln2, 256)))).c_str());
     }
     std::printf("};\n\n// 1/k for the series of ln(1 + r)\nconstexpr Table reciprocal[33] = {\n");
     std::printf("    {{0, 0, 0, 0}},\n");
-    for (int k = 1; k <= 32; ++k) std::printf("    %s,\n", limbs(rounded(divided(one(), static_cast<std::uint64_t>(k)))).c_str());
-    std::printf("};\n\n// 1/k! for the series of exp u\nconstexpr Table inverse_factorial[28] = {\n");
+    for (int k = 1; k <= 32; ++k)
+        std::printf("    %s,\n",
+                    limbs(rounded(divided(one(), static_cast<std::uint64_t>(k)))).c_str());
+    std::printf(
+        "};\n\n// 1/k! for the series of exp u\nconstexpr Table inverse_factorial[28] = {\n");
     Work f = one();
     for (int k = 0; k < 28; ++k) {
         if (k > 0) f = divided(f, static_cast<std::uint64_t>(k));

@@ -18,17 +18,21 @@ namespace {
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
 
-ExtBits bits(SoftExt x) { return {x.mantissa, x.sign_exponent}; }
+ExtBits bits(SoftExt x) {
+    return {x.mantissa, x.sign_exponent};
+}
 ExtBits b(bool negative, unsigned biased, std::uint64_t mantissa) {
     return {mantissa, static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | biased)};
 }
 std::string show(ExtBits x) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent, static_cast<unsigned long long>(x.mantissa));
+    std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent,
+                  static_cast<unsigned long long>(x.mantissa));
     return text;
 }
 std::string show(const ExtResult& r) {
-    return show(ExtBits{r.mantissa, r.sign_exponent}) + (r.fault ? " fault " + std::to_string(static_cast<int>(r.kind)) : "");
+    return show(ExtBits{r.mantissa, r.sign_exponent}) +
+           (r.fault ? " fault " + std::to_string(static_cast<int>(r.kind)) : "");
 }
 
 // Both ways of each function must give the same.
@@ -42,7 +46,9 @@ ExtResult log10(ExtBits x) {
     EXPECT_EQ(show(fast), show(slow)) << show(x);
     return fast;
 }
-std::string value(SoftExt x) { return show(bits(x)); }
+std::string value(SoftExt x) {
+    return show(bits(x));
+}
 
 // Bases across the range: the suite's floats and full 64-bit mantissas.
 std::vector<SoftExt> bases() {
@@ -58,15 +64,18 @@ std::vector<SoftExt> bases() {
 }
 
 TEST(Power, SquareIsTheProduct) {
-    for (const SoftExt x : bases()) EXPECT_EQ(show(power(bits(x), bits(SoftExt(2)))), value(x * x)) << value(x);
+    for (const SoftExt x : bases())
+        EXPECT_EQ(show(power(bits(x), bits(SoftExt(2)))), value(x * x)) << value(x);
 }
 
 TEST(Power, MinusOneIsTheQuotient) {
-    for (const SoftExt x : bases()) EXPECT_EQ(show(power(bits(x), bits(SoftExt(-1)))), value(SoftExt(1) / x));
+    for (const SoftExt x : bases())
+        EXPECT_EQ(show(power(bits(x), bits(SoftExt(-1)))), value(SoftExt(1) / x));
 }
 
 TEST(Power, HalfIsTheRoot) {
-    for (const SoftExt x : bases()) EXPECT_EQ(show(power(bits(x), bits(SoftExt(0.5f)))), value(sqrt(x)));
+    for (const SoftExt x : bases())
+        EXPECT_EQ(show(power(bits(x), bits(SoftExt(0.5f)))), value(sqrt(x)));
 }
 
 TEST(Power, OneIsTheBase) {
@@ -77,7 +86,8 @@ TEST(Power, ExactPowers) {
     EXPECT_EQ(show(power(bits(SoftExt(2)), bits(SoftExt(10)))), value(SoftExt(1024)));
     EXPECT_EQ(show(power(bits(SoftExt(16)), bits(SoftExt(0.25f)))), value(SoftExt(2)));
     EXPECT_EQ(show(power(bits(SoftExt(-8)), bits(SoftExt(3)))), value(SoftExt(-512)));
-    EXPECT_EQ(show(power(bits(SoftExt(0.0625f)), bits(SoftExt(2.75f)))), value(SoftExt(std::bit_cast<float>(0x3A000000u))));  // 2^-11
+    EXPECT_EQ(show(power(bits(SoftExt(0.0625f)), bits(SoftExt(2.75f)))),
+              value(SoftExt(std::bit_cast<float>(0x3A000000u))));  // 2^-11
     // 2^-16445 is the smallest denormal; 2^-16446 is half of it, a tie, to 0.
     EXPECT_EQ(show(power(bits(SoftExt(2)), bits(SoftExt(-16445)))), show(b(false, 0, 1)));
     EXPECT_EQ(show(power(bits(SoftExt(2)), bits(SoftExt(-16446)))), show(b(false, 0, 0)));
@@ -92,7 +102,7 @@ TEST(Power, ExactTieGoesToEven) {
     ASSERT_EQ(static_cast<int>(p >> 64), 1);
     ASSERT_EQ(static_cast<int>(p & 1), 1);
     std::uint64_t m = static_cast<std::uint64_t>(p >> 1);
-    if ((m & 1) != 0) ++m;  // to even
+    if ((m & 1) != 0) ++m;                      // to even
     const float y = 10556001.0f / 16777216.0f;  // 57^4 / 2^24
     ASSERT_EQ(static_cast<double>(y) * 16777216.0, 10556001.0);
     // 57^11 / 2^66 = (p >> 1) * 2^-65, p >> 1 in [2^63, 2^64): exponent -2.
@@ -100,28 +110,31 @@ TEST(Power, ExactTieGoesToEven) {
 }
 
 TEST(Power, SpecialCases) {
-    const ExtBits zero = b(false, 0, 0), minus_zero = b(true, 0, 0), infinity = b(false, 0x7FFF, top);
+    const ExtBits zero = b(false, 0, 0), minus_zero = b(true, 0, 0),
+                  infinity = b(false, 0x7FFF, top);
     const ExtBits nan = b(false, 0x7FFF, top | (top >> 1));
     struct Case {
         ExtBits x, y;
         std::string expected;
     };
     const Case cases[] = {
-        {bits(SoftExt(1)), nan, show(bits(SoftExt(1)))},             // 1^y = 1, even for a NaN
-        {nan, zero, show(bits(SoftExt(1)))},                         // x^0 = 1, even for a NaN
-        {minus_zero, bits(SoftExt(3)), show(minus_zero)},            // an odd power keeps the sign of zero
+        {bits(SoftExt(1)), nan, show(bits(SoftExt(1)))},   // 1^y = 1, even for a NaN
+        {nan, zero, show(bits(SoftExt(1)))},               // x^0 = 1, even for a NaN
+        {minus_zero, bits(SoftExt(3)), show(minus_zero)},  // an odd power keeps the sign of zero
         {minus_zero, bits(SoftExt(2)), show(zero)},
-        {bits(SoftExt(-1)), infinity, show(bits(SoftExt(1)))},      // (-1)^inf = 1
+        {bits(SoftExt(-1)), infinity, show(bits(SoftExt(1)))},  // (-1)^inf = 1
         {bits(SoftExt(0.5f)), infinity, show(zero)},
         {bits(SoftExt(0.5f)), b(true, 0x7FFF, top), show(infinity)},
         {infinity, bits(SoftExt(-2)), show(zero)},
         {b(true, 0x7FFF, top), bits(SoftExt(3)), show(b(true, 0x7FFF, top))},  // (-inf)^3
-        {zero, bits(SoftExt(-1)), show(infinity) + " fault 1"},     // division by zero
+        {zero, bits(SoftExt(-1)), show(infinity) + " fault 1"},                // division by zero
         {minus_zero, bits(SoftExt(-3)), show(b(true, 0x7FFF, top)) + " fault 1"},
-        {bits(SoftExt(-2)), bits(SoftExt(0.5f)), show(nan).replace(0, 1, "f") + " fault 0"},  // invalid: the default NaN
-        {bits(SoftExt(2)), bits(SoftExt(16384)), show(infinity) + " fault 2"},               // overflow
+        {bits(SoftExt(-2)), bits(SoftExt(0.5f)),
+         show(nan).replace(0, 1, "f") + " fault 0"},  // invalid: the default NaN
+        {bits(SoftExt(2)), bits(SoftExt(16384)), show(infinity) + " fault 2"},  // overflow
     };
-    for (const Case& c : cases) EXPECT_EQ(show(power(c.x, c.y)), c.expected) << show(c.x) << " ^ " << show(c.y);
+    for (const Case& c : cases)
+        EXPECT_EQ(show(power(c.x, c.y)), c.expected) << show(c.x) << " ^ " << show(c.y);
 }
 
 TEST(Log10, PowersOfTenAreExact) {
@@ -133,12 +146,15 @@ TEST(Log10, PowersOfTenAreExact) {
 }
 
 TEST(Log10, SpecialCases) {
-    EXPECT_EQ(show(log10(b(false, 0, 0))), show(b(true, 0x7FFF, top)) + " fault 1");  // -inf, division by zero
-    EXPECT_EQ(show(log10(b(true, 16383, top))), show(b(true, 0x7FFF, top | (top >> 1))) + " fault 0");
+    EXPECT_EQ(show(log10(b(false, 0, 0))),
+              show(b(true, 0x7FFF, top)) + " fault 1");  // -inf, division by zero
+    EXPECT_EQ(show(log10(b(true, 16383, top))),
+              show(b(true, 0x7FFF, top | (top >> 1))) + " fault 0");
     EXPECT_EQ(show(log10(b(false, 0x7FFF, top))), show(b(false, 0x7FFF, top)));
     // Near 1, where the result is small and only the slow way can tell it.
-    const ExtResult near_one = log10(b(false, 16383, top | 1));  // 1 + 2^-63: log10 = 2^-63 / ln 10 (1 - 2^-64)
-    EXPECT_EQ(near_one.sign_exponent, 16383 - 65);                // 2^-63 / ln 10 = 2^-64.2...
+    const ExtResult near_one =
+        log10(b(false, 16383, top | 1));            // 1 + 2^-63: log10 = 2^-63 / ln 10 (1 - 2^-64)
+    EXPECT_EQ(near_one.sign_exponent, 16383 - 65);  // 2^-63 / ln 10 = 2^-64.2...
     EXPECT_FALSE(near_one.fault);
 }
 

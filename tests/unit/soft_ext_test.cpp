@@ -23,7 +23,8 @@ constexpr unsigned overflow = fault_bit(ArithmeticFault::overflow);
 
 // A value from its sign, biased exponent and mantissa.
 constexpr SoftExt v(bool negative, unsigned biased, std::uint64_t mantissa) {
-    return SoftExt::from_bits(mantissa, static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | biased));
+    return SoftExt::from_bits(mantissa,
+                              static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | biased));
 }
 constexpr SoftExt one = v(false, 16383, top);
 constexpr SoftExt zero = v(false, 0, 0);
@@ -36,7 +37,8 @@ constexpr SoftExt smallest_denormal = v(false, 0, 1);
 
 std::string show(SoftExt x) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent, static_cast<unsigned long long>(x.mantissa));
+    std::snprintf(text, sizeof text, "%04x:%016llx", x.sign_exponent,
+                  static_cast<unsigned long long>(x.mantissa));
     return text;
 }
 
@@ -50,11 +52,16 @@ struct Case {
 
 SoftExt run(char op, SoftExt a, SoftExt b) {
     switch (op) {
-        case '+': return a + b;
-        case '-': return a - b;
-        case '*': return a * b;
-        case '/': return a / b;
-        default: return sqrt(a);
+        case '+':
+            return a + b;
+        case '-':
+            return a - b;
+        case '*':
+            return a * b;
+        case '/':
+            return a / b;
+        default:
+            return sqrt(a);
     }
 }
 
@@ -74,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 + 2^-64 is halfway between 1 and its successor: to the even one, 1.
         Case{"TieDownToEven", one, v(false, 16383 - 64, top), '+', one, none},
         // (1 + 2^-63) + 2^-64: halfway again, now up to the even 1 + 2^-62.
-        Case{"TieUpToEven", v(false, 16383, top | 1), v(false, 16383 - 64, top), '+', v(false, 16383, top | 2), none},
+        Case{"TieUpToEven", v(false, 16383, top | 1), v(false, 16383 - 64, top), '+',
+             v(false, 16383, top | 2), none},
         // Just above the tie rounds up even from an even mantissa.
         Case{"AboveTie", one, v(false, 16383 - 64, top | 1), '+', v(false, 16383, top | 1), none},
         // 1 - 2^-65 lies between 1 - 2^-64 and 1: the tie goes to 1, the even one.
@@ -83,12 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ExactZero", one, one, '-', zero, none},
         Case{"NegativeZeros", minus_zero, minus_zero, '+', minus_zero, none},
         // (1 + 2^-32)^2 = 1 + 2^-31 + 2^-64: a tie, down to 1 + 2^-31.
-        Case{"ProductTie", v(false, 16383, top | (std::uint64_t{1} << 31)), v(false, 16383, top | (std::uint64_t{1} << 31)),
-             '*', v(false, 16383, top | (std::uint64_t{1} << 32)), none},
+        Case{"ProductTie", v(false, 16383, top | (std::uint64_t{1} << 31)),
+             v(false, 16383, top | (std::uint64_t{1} << 31)), '*',
+             v(false, 16383, top | (std::uint64_t{1} << 32)), none},
         // Denormals: the smallest normal halved is exact; the smallest
         // denormal halved is a tie between 0 and itself, to 0.
-        Case{"HalfOfSmallestNormal", smallest_normal, v(false, 16383 + 1, top), '/', v(false, 0, top >> 1), none},
-        Case{"HalfOfSmallestDenormal", smallest_denormal, v(false, 16383 + 1, top), '/', zero, none},
+        Case{"HalfOfSmallestNormal", smallest_normal, v(false, 16383 + 1, top), '/',
+             v(false, 0, top >> 1), none},
+        Case{"HalfOfSmallestDenormal", smallest_denormal, v(false, 16383 + 1, top), '/', zero,
+             none},
         // 3 * 2^-16446: halfway between 2^-16445 and 2 * 2^-16445, to the even 2.
         Case{"DenormalTie", v(false, 0, 3), v(false, 16383 - 1, top), '*', v(false, 0, 2), none},
         // The largest denormal plus the smallest is the smallest normal.
@@ -107,12 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RootOfMinusZero", minus_zero, zero, 'r', minus_zero, none},
         // A quiet NaN goes through quietly; a signalling one is quietened and
         // invalid; of two quiet NaNs the larger significand wins.
-        Case{"QuietNaN", v(false, 0x7FFF, top | (top >> 1) | 5), one, '+', v(false, 0x7FFF, top | (top >> 1) | 5), none},
-        Case{"SignallingNaN", one, v(false, 0x7FFF, top | 5), '*', v(false, 0x7FFF, top | (top >> 1) | 5), invalid},
-        Case{"TwoNaNs", v(false, 0x7FFF, top | (top >> 1) | 5), v(true, 0x7FFF, top | (top >> 1) | 9), '-',
-             v(true, 0x7FFF, top | (top >> 1) | 9), none},
+        Case{"QuietNaN", v(false, 0x7FFF, top | (top >> 1) | 5), one, '+',
+             v(false, 0x7FFF, top | (top >> 1) | 5), none},
+        Case{"SignallingNaN", one, v(false, 0x7FFF, top | 5), '*',
+             v(false, 0x7FFF, top | (top >> 1) | 5), invalid},
+        Case{"TwoNaNs", v(false, 0x7FFF, top | (top >> 1) | 5),
+             v(true, 0x7FFF, top | (top >> 1) | 9), '-', v(true, 0x7FFF, top | (top >> 1) | 9),
+             none},
         // 2^63 sqrt 2 = 0xB504F333F9DE6484.597D..., rounded down.
-        Case{"RootOfTwo", v(false, 16384, top), zero, 'r', v(false, 16383, 0xB504F333F9DE6484u), none}),
+        Case{"RootOfTwo", v(false, 16384, top), zero, 'r', v(false, 16383, 0xB504F333F9DE6484u),
+             none}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 struct ToFloat {
@@ -138,22 +153,27 @@ INSTANTIATE_TEST_SUITE_P(
         ToFloat{"TieToEven", v(false, 16383, top | (std::uint64_t{1} << 39)), 0x3F800000u, none},
         ToFloat{"AboveTie", v(false, 16383, top | (std::uint64_t{1} << 39) | 1), 0x3F800001u, none},
         // Halfway between FLT_MAX and 2^128 goes up, to infinity: an overflow.
-        ToFloat{"OverflowAtTheTie", v(false, 16383 + 127, ~std::uint64_t{0} << 39), 0x7F800000u, overflow},
-        ToFloat{"LargestFloat", v(false, 16383 + 127, (~std::uint64_t{0} << 39) - 1), 0x7F7FFFFFu, none},
+        ToFloat{"OverflowAtTheTie", v(false, 16383 + 127, ~std::uint64_t{0} << 39), 0x7F800000u,
+                overflow},
+        ToFloat{"LargestFloat", v(false, 16383 + 127, (~std::uint64_t{0} << 39) - 1), 0x7F7FFFFFu,
+                none},
         // 2^-150 is halfway between 0 and the smallest denormal: to 0;
         // 3 * 2^-150 halfway between 1 and 2 of them: to 2.
         ToFloat{"DenormalTie", v(false, 16383 - 150, top), 0x00000000u, none},
         ToFloat{"DenormalTieUp", v(false, 16383 - 149, top | (top >> 1)), 0x00000002u, none},
         ToFloat{"FarBelow", smallest_denormal, 0x00000000u, none},
         ToFloat{"NegativeZero", minus_zero, 0x80000000u, none},
-        ToFloat{"QuietNaNKeepsItsTop", v(false, 0x7FFF, top | (top >> 1) | (std::uint64_t{3} << 40)), 0x7FC00003u, none}),
+        ToFloat{"QuietNaNKeepsItsTop",
+                v(false, 0x7FFF, top | (top >> 1) | (std::uint64_t{3} << 40)), 0x7FC00003u, none}),
     [](const testing::TestParamInfo<ToFloat>& p) { return std::string(p.param.name); });
 
 TEST(SoftExt, FromFloatAndIntegerExactly) {
     EXPECT_EQ(show(SoftExt(1.0f)), show(one));
     EXPECT_EQ(show(SoftExt(-0.0f)), show(minus_zero));
-    EXPECT_EQ(show(SoftExt(std::bit_cast<float>(0x00000001u))), show(v(false, 16383 - 149, top)));  // 2^-149
-    EXPECT_EQ(show(SoftExt(std::bit_cast<float>(0x7F7FFFFFu))), show(v(false, 16383 + 127, ~std::uint64_t{0} << 40)));
+    EXPECT_EQ(show(SoftExt(std::bit_cast<float>(0x00000001u))),
+              show(v(false, 16383 - 149, top)));  // 2^-149
+    EXPECT_EQ(show(SoftExt(std::bit_cast<float>(0x7F7FFFFFu))),
+              show(v(false, 16383 + 127, ~std::uint64_t{0} << 40)));
     EXPECT_EQ(show(SoftExt(std::int32_t{-2147483647 - 1})), show(v(true, 16383 + 31, top)));
     EXPECT_EQ(show(SoftExt(std::int32_t{3})), show(v(false, 16384, top | (top >> 1))));
     clear_soft_ext_faults();
