@@ -377,9 +377,11 @@ ExtResult power(ExtBits base, ExtBits exponent, bool fast) {
     if (x.kind == Kind::infinity) return y.negative ? zero(negative) : infinity(negative);
     if (x.negative && !c.integer) return fault(ArithmeticFault::invalid_operation);
 
-    // Out of range at once: |x|^y > 2^16400 or < 2^-16500.
-    const double z =
-        std::ldexp(static_cast<double>(y.m), y.k - 63) * (y.negative ? -1 : 1) * rough_log2(x);
+    // Out of range at once: |x|^y > 2^16400 or < 2^-16500; so for any |y| >
+    // 2^1000, as |log2 x| > 2^-64. (No step here may raise a flag of its own.)
+    const double l = rough_log2(x);
+    const double z = y.k > 1000 ? ((y.negative != (l < 0)) ? -HUGE_VAL : HUGE_VAL)
+                                : std::ldexp(static_cast<double>(y.m), y.k - 63) * (y.negative ? -l : l);
     if (z > 16400) return fault(ArithmeticFault::overflow, negative);
     if (z < -16500) return zero(negative);
 

@@ -536,11 +536,10 @@ enum Formula {
 struct FunctionTally {
     const char* name;
     std::atomic<std::uint64_t> runs{0};
-    std::atomic<std::uint64_t> differences{0};  // software type against hardware type
-    std::atomic<std::uint64_t> misrounded{0};   // against the binary128 rounded once
-    std::atomic<std::uint64_t> undecided{0};    // binary128 too close to a tie to tell
-    std::atomic<std::uint64_t> slow_way{
-        0};  // unlike the function with its fast approximation left out
+    std::atomic<std::uint64_t> differences{0};        // software type against hardware type
+    std::atomic<std::uint64_t> misrounded{0};         // against the binary128 rounded once
+    std::atomic<std::uint64_t> undecided{0};          // binary128 too close to a tie to tell
+    std::atomic<std::uint64_t> slow_way{0};           // unlike the function without its fast way
     std::atomic<std::uint64_t> from_glibc{0};         // bits unlike the C library's powl or log10l
     std::atomic<std::uint64_t> stored_from_glibc{0};  // ... and unlike it once rounded to float
 };

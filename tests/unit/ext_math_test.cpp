@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <string>
 
@@ -135,6 +136,18 @@ TEST(Power, SpecialCases) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(show(power(c.x, c.y)), c.expected) << show(c.x) << " ^ " << show(c.y);
+}
+
+TEST(Power, HugeExponentsRaiseNoFlagOfTheirOwn) {
+    // |y| = 2^2000: 0.5^y underflows to +0, 1.5^y and 0.5^-y overflow; only
+    // the overflow is a fault, and none leaves a flag of the hardware up.
+    const ExtBits huge = b(false, 16383 + 2000, top), minus_huge = b(true, 16383 + 2000, top);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(show(power(bits(SoftExt(0.5f)), huge)), show(b(false, 0, 0)));
+    EXPECT_EQ(show(power(bits(SoftExt(1.5f)), huge)), show(b(false, 0x7FFF, top)) + " fault 2");
+    EXPECT_EQ(show(power(bits(SoftExt(0.5f)), minus_huge)), show(b(false, 0x7FFF, top)) + " fault 2");
+    EXPECT_EQ(show(power(bits(SoftExt(1.5f)), b(false, 16383 - 2000, top))), show(bits(SoftExt(1))));  // 1.5^tiny
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 
 TEST(Log10, PowersOfTenAreExact) {
