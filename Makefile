@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make install: the programs and their manual pages under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install sanitize bench fuzz windows test-windows pow-check differential dist clean
+.PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows pow-check differential dist clean
 
 all: build
 
@@ -23,6 +23,20 @@ run:
 
 test: build
 	ctest --preset default
+
+# The whole suite again with the software extended type, faults detected
+# and the fault matrix under valgrind: what a machine without the x87 runs.
+test-soft-ext:
+	cmake --preset soft-ext >/dev/null
+	cmake --build --preset soft-ext -j $(JOBS)
+	ctest --preset soft-ext
+
+# The full bit-for-bit comparison of the software extended type with the x87
+# (tests/tools/ext_equality.cpp): pairs per operation, arguments per formula.
+EQUALITY_PAIRS ?= 100000000
+EQUALITY_ARGUMENTS ?= 10000000
+ext-equality: build
+	./build/default/tests/ext_equality $(EQUALITY_PAIRS) $(EQUALITY_ARGUMENTS) $(JOBS)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)" --strip

@@ -2,18 +2,32 @@
 
 #include <fenv.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 
 #include "exit_status.hpp"
+#include "numeric.hpp"
 #include "platform.hpp"
 
 namespace riego {
 namespace {
 
 // The screen that must survive a fault; a signal handler can reach it only
-// through a global.
+// through a global. `armed` once trap_arithmetic_faults has run.
 FaultScreen screen;
+bool armed = false;
+
+// The report of each fault, trapped or detected.
+const char* fault_text(ArithmeticFault f) {
+    switch (f) {
+        case ArithmeticFault::division_by_zero: return "division por cero";
+        case ArithmeticFault::invalid_operation:
+            return "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)";
+        case ArithmeticFault::overflow: return "desbordamiento";
+    }
+    return "excepcion de coma flotante";
+}
 
 // Write errors are of no use here: the program ends with the fault's status.
 void write_text(int fd, const char* s) { write_all(fd, s, std::strlen(s)); }
@@ -30,26 +44,50 @@ void write_text(int fd, const char* s) { write_all(fd, s, std::strlen(s)); }
     std::_Exit(status_arithmetic_fault);
 }
 
-constexpr const char* division_by_zero = "division por cero";
-constexpr const char* invalid_operation =
-    "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)";
-constexpr const char* overflow = "desbordamiento";
-
-[[noreturn]] void on_fault(FaultKind kind) {
+// What a trap reports; unused where the build forces detection.
+[[noreturn, maybe_unused]] void on_fault(FaultKind kind) {
     switch (kind) {
-        case FaultKind::division_by_zero: last_words(division_by_zero);
-        case FaultKind::invalid_operation: last_words(invalid_operation);
-        case FaultKind::overflow: last_words(overflow);
+        case FaultKind::division_by_zero: last_words(fault_text(ArithmeticFault::division_by_zero));
+        case FaultKind::invalid_operation: last_words(fault_text(ArithmeticFault::invalid_operation));
+        case FaultKind::overflow: last_words(fault_text(ArithmeticFault::overflow));
         case FaultKind::other: break;
     }
     last_words("excepcion de coma flotante");
 }
 
+constexpr int fault_flags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+
 }  // namespace
+
+namespace detail {
+bool fault_flags_tested = false;
+
+void test_fault_flags() noexcept {
+    const int raised = fetestexcept(fault_flags);
+    if (raised == 0) return;
+    // The flags stay up from the first fault on. An overflow or a division by
+    // zero is the first of several: the infinity it gives can go on to an
+    // invalid operation (inf - inf), and an overflow to a division by zero
+    // (through 1/inf), but a NaN raises nothing more.
+    if ((raised & FE_OVERFLOW) != 0) last_words(fault_text(ArithmeticFault::overflow));
+    if ((raised & FE_DIVBYZERO) != 0) last_words(fault_text(ArithmeticFault::division_by_zero));
+    last_words(fault_text(ArithmeticFault::invalid_operation));
+}
+}  // namespace detail
 
 void trap_arithmetic_faults(const FaultScreen& fault_screen) {
     screen = fault_screen;
-    trap_floating_point_faults(on_fault);
+    armed = true;
+    // Traps where the hardware has them; detection where it has none, or
+    // when the build forces it. The software extended type detects its own
+    // faults in either case; with the hardware one, store() tests the flags.
+#if defined(RIEGO_DETECT_FAULTS)
+    prepare_floating_point();
+    const bool trapped = false;
+#else
+    const bool trapped = trap_floating_point_faults(on_fault);
+#endif
+    detail::fault_flags_tested = !trapped && !ext_is_software;
 }
 
 void arithmetic_fault(const char* what) { last_words(what); }
@@ -57,10 +95,28 @@ void arithmetic_fault(const char* what) { last_words(what); }
 void untrapped_fault() {
     // The first fault of a chain is most often a division by zero or an
     // overflow; the invalid operations follow from the infinities.
-    if (fetestexcept(FE_DIVBYZERO)) last_words(division_by_zero);
-    if (fetestexcept(FE_OVERFLOW)) last_words(overflow);
-    if (fetestexcept(FE_INVALID)) last_words(invalid_operation);
+    if (fetestexcept(FE_DIVBYZERO)) last_words(fault_text(ArithmeticFault::division_by_zero));
+    if (fetestexcept(FE_OVERFLOW)) last_words(fault_text(ArithmeticFault::overflow));
+    if (fetestexcept(FE_INVALID)) last_words(fault_text(ArithmeticFault::invalid_operation));
     last_words("resultado infinito o indeterminado");
+}
+
+#if !RIEGO_EXT_IS_SOFTWARE
+namespace detail {
+ext hardware_fault(ArithmeticFault f, bool negative) noexcept {
+    volatile ext zero = 0.0L, unit = negative ? -1.0L : 1.0L, largest = LDBL_MAX;
+    switch (f) {
+        case ArithmeticFault::invalid_operation: return zero / zero;
+        case ArithmeticFault::division_by_zero: return unit / zero;
+        case ArithmeticFault::overflow: break;
+    }
+    return largest * largest * unit;
+}
+}  // namespace detail
+#endif
+
+void report_arithmetic_fault(ArithmeticFault f) noexcept {
+    if (armed) last_words(fault_text(f));
 }
 
 }  // namespace riego

@@ -75,7 +75,7 @@ RootEstimate zbrent(F&& f, float x1, float x2, float tolerance, Report& report) 
             }
             if (p > 0.0f) q = -q;
             p = std::fabs(p);
-            const ext limit = std::min(X(3.0f) * X(m) * X(q) - std::fabs(X(delta) * X(q)), std::fabs(X(e) * X(q)));
+            const ext limit = std::min(X(3.0f) * X(m) * X(q) - absolute_value(X(delta) * X(q)), absolute_value(X(e) * X(q)));
             if (X(2.0f) * X(p) < limit) {  // accept the interpolation
                 e = d;
                 d = store(X(p) / X(q));

@@ -9,48 +9,162 @@
 //
 //     Re = store(X(ql) * X(352.64f) / X(di));
 //
+// The extended type is the hardware's long double where that is the x87
+// type (x86), and the software type of soft_ext.hpp elsewhere, or everywhere
+// when the build asks for it (RIEGO_SOFT_EXT): both round every operation
+// alike, bit for bit. power and log_10 are the suite's own, correctly
+// rounded, the same code on every machine (ext_math.hpp).
+//
 // Arithmetic faults (division by zero, invalid operations, overflow) are not
-// tested for: they trap (see arithmetic_fault.hpp) and end the program.
+// tested for by the formulas: they are trapped or detected (see
+// arithmetic_fault.hpp) and end the program.
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+
+#include "arithmetic_fault.hpp"
+#include "ext_math.hpp"
+#include "soft_ext.hpp"
+
+#if defined(RIEGO_SOFT_EXT) || LDBL_MANT_DIG != 64
+#define RIEGO_EXT_IS_SOFTWARE 1
+#else
+#define RIEGO_EXT_IS_SOFTWARE 0
+#endif
 
 namespace riego {
 
-using ext = long double;
-static_assert(std::numeric_limits<ext>::digits == 64,
-              "the formulas need the 64-bit-mantissa extended type");
+#if RIEGO_EXT_IS_SOFTWARE
 
-// Promotes a stored float (or a float constant) to the evaluation type.
-constexpr ext X(float v) noexcept { return static_cast<ext>(v); }
-constexpr ext X(std::int32_t v) noexcept { return static_cast<ext>(v); }
+using ext = SoftExt;
+inline constexpr bool ext_is_software = true;
 
-// Rounds the value of a formula to the stored type.
-inline float store(ext v) noexcept { return static_cast<float>(v); }
+inline ExtBits bits_of(ext v) noexcept {
+    return {v.mantissa, v.sign_exponent};
+}
+inline ext from_result(const ExtResult& r) noexcept {
+    if (r.fault) raise_fault(r.kind);
+    return SoftExt::from_bits(r.mantissa, r.sign_exponent);
+}
 
-// A domain error of a root or a power traps like any other fault. Not every
-// C library raises its exception (MinGW-w64's sqrtl and powl return a quiet
-// NaN and leave the flags alone), so these raise it themselves, the one
-// glibc raises: an invalid operation for the root of a negative number or a
-// negative number to a non-integer power, a division by zero for zero to a
-// negative power.
-namespace domain {
-// 0/0 and 1/0 of run-time values: the x87 raises the exception.
-inline ext invalid(ext finite) noexcept { return (finite - finite) / (finite - finite); }
-inline ext division_by_zero(ext zero) noexcept { return X(1.0f) / zero; }
-}  // namespace domain
-
-inline ext power(ext base, ext exponent) noexcept {
-    if (base < X(0.0f) && exponent != std::trunc(exponent)) return domain::invalid(base);
-    if (base == X(0.0f) && exponent < X(0.0f)) return domain::division_by_zero(base);
-    return std::pow(base, exponent);
+// The type raises its own faults, an overflow of the float included.
+inline float store(ext v) noexcept {
+    return static_cast<float>(v);
 }
 inline ext square_root(ext v) noexcept {
-    if (v < X(0.0f)) return domain::invalid(v);
+    return sqrt(v);
+}
+inline ext absolute_value(ext v) noexcept {
+    return fabs(v);
+}
+
+#else
+
+using ext = long double;
+inline constexpr bool ext_is_software = false;
+static_assert(std::numeric_limits<ext>::digits == 64 &&
+                  std::numeric_limits<ext>::max_exponent == 16384,
+              "the hardware long double is not the x87 extended type");
+
+// The x87 layout: the mantissa in the first 8 bytes, sign and exponent in the next 2.
+inline ExtBits bits_of(ext v) noexcept {
+    ExtBits b;
+    std::memcpy(&b.mantissa, &v, sizeof b.mantissa);
+    std::memcpy(&b.sign_exponent, reinterpret_cast<const unsigned char*>(&v) + 8,
+                sizeof b.sign_exponent);
+    return b;
+}
+
+namespace detail {
+// The IEEE default result of the fault, made by a hardware operation that
+// raises it, so that it is trapped or flagged like any other.
+ext hardware_fault(ArithmeticFault f, bool negative) noexcept;
+// Whether the x87 or SSE has flagged an invalid operation, a division by
+// zero or an overflow since start-up; read in place, with no call, which
+// would make the formulas spill their x87 registers. `after` is the
+// conversion just done, so that it is done first.
+inline bool fault_flagged(float after) noexcept {
+    std::uint16_t x87 = 0;
+    std::uint32_t sse = 0;
+    asm volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(sse) : "x"(after));
+    return ((x87 | sse) & 0x0Du) != 0;
+}
+}  // namespace detail
+
+inline ext from_result(const ExtResult& r) noexcept {
+    if (r.fault) return detail::hardware_fault(r.kind, (r.sign_exponent & 0x8000u) != 0);
+    unsigned char bytes[sizeof(ext)] = {};
+    std::memcpy(bytes, &r.mantissa, sizeof r.mantissa);
+    std::memcpy(bytes + 8, &r.sign_exponent, sizeof r.sign_exponent);
+    return std::bit_cast<ext>(bytes);
+}
+
+// With detection, the conversion's own overflow and any fault flagged in the
+// formula end the program here.
+inline float store(ext v) noexcept {
+    const float f = static_cast<float>(v);
+    if (detail::fault_flags_tested && detail::fault_flagged(f)) detail::test_fault_flags();
+    return f;
+}
+// The root of a negative number traps like any other fault. Not every C
+// library raises its exception (MinGW-w64's sqrtl returns a quiet NaN and
+// leaves the flags alone): the invalid operation is raised here, by 0/0 of
+// run-time values.
+inline ext square_root(ext v) noexcept {
+    if (v < 0.0L) return (v - v) / (v - v);
     return std::sqrt(v);
 }
-inline ext log_10(ext v) noexcept { return std::log10(v); }
+inline ext absolute_value(ext v) noexcept {
+    return std::fabs(v);
+}
+
+#endif
+
+// Promotes a stored float (or a float constant) to the evaluation type.
+constexpr ext X(float v) noexcept {
+    return static_cast<ext>(v);
+}
+constexpr ext X(std::int32_t v) noexcept {
+    return static_cast<ext>(v);
+}
+
+inline ext power(ext base, ext exponent) noexcept {
+    return from_result(ext_power(bits_of(base), bits_of(exponent)));
+}
+
+#if RIEGO_EXT_IS_SOFTWARE
+inline ext log_10(ext v) noexcept {
+    return from_result(ext_log10(bits_of(v)));
+}
+#else
+// The fast way inline, with no call in it: a call would make the formula
+// spill its x87 registers. The result is made in the registers, its mantissa
+// as an integer times a power of 2.
+inline ext log_10(ext v) noexcept {
+    unsigned char raw[sizeof(ext)];
+    asm("fstpt %0" : "=m"(raw) : "t"(v) : "st");
+    ExtBits b;
+    std::memcpy(&b.mantissa, raw, sizeof b.mantissa);
+    std::memcpy(&b.sign_exponent, raw + 8, sizeof b.sign_exponent);
+    std::uint64_t mantissa = 0;
+    std::uint16_t sign_exponent = 0;
+    if (b.sign_exponent >= 1 && b.sign_exponent < 0x7FFF && (b.mantissa >> 63) != 0 &&
+        ext_math_detail::fast_log10(b.mantissa, b.sign_exponent - 16383, mantissa, sign_exponent)) {
+        const ext m =
+            static_cast<ext>(static_cast<std::int64_t>(mantissa ^ (std::uint64_t{1} << 63))) +
+            X(0x1p63f);
+        const int e = (sign_exponent & 0x7FFF) - 16383 - 63;  // within -74 and -49
+        const ext r =
+            m * static_cast<ext>(std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52));
+        return (sign_exponent & 0x8000u) != 0 ? -r : r;
+    }
+    return from_result(ext_log10(b));
+}
+#endif
 
 // A real converted to an integer is truncated toward zero; a value outside
 // the 32-bit range is an arithmetic fault that ends the program.

@@ -70,9 +70,14 @@ enum class FaultKind { division_by_zero, invalid_operation, overflow, other };
 // Called with the fault; never returns. Async-signal-safe.
 using FaultReport = void (*)(FaultKind);
 
-// Sets the x87 to its 64-bit mantissa, rounding to nearest, and makes
-// division by zero, invalid operations and overflow trap, both on the x87
-// and on SSE, with the exception flags cleared; a trap calls `report`.
-void trap_floating_point_faults(FaultReport report);
+// Sets the x87, where there is one, to its 64-bit mantissa, rounding to
+// nearest, with the exception flags cleared and every exception masked.
+void prepare_floating_point();
+
+// prepare_floating_point, then makes division by zero, invalid operations
+// and overflow trap, both on the x87 and on SSE; a trap calls `report`.
+// False, the exceptions left masked, where the floating point cannot trap:
+// most ARM cores, and a C library with no way to unmask them (macOS).
+bool trap_floating_point_faults(FaultReport report);
 
 }  // namespace riego

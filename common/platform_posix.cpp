@@ -272,16 +272,27 @@ void on_fault(int, siginfo_t* info, void*) {
 
 }  // namespace
 
-void trap_floating_point_faults(FaultReport report) {
+void prepare_floating_point() {
+    // glibc starts the x87 at the 64-bit mantissa, rounding to nearest, and
+    // the other machines have no x87.
+    feclearexcept(FE_ALL_EXCEPT);
+}
+
+bool trap_floating_point_faults(FaultReport report) {
     fault_report = report;
     struct sigaction action {};
     action.sa_sigaction = on_fault;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGFPE, &action, nullptr);
-    // glibc starts the x87 at the 64-bit mantissa, rounding to nearest.
-    feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    prepare_floating_point();
+#if defined(__GLIBC__)
+    // feenableexcept fails where the trap bits do not exist (most ARM cores).
+    constexpr int faults = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+    if (feenableexcept(faults) != -1 && fegetexcept() == faults) return true;
+    fedisableexcept(FE_ALL_EXCEPT);
+#endif
+    return false;
 }
 
 }  // namespace riego

@@ -324,22 +324,32 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
     return EXCEPTION_CONTINUE_SEARCH;  // not reached
 }
 
-}  // namespace
-
-void trap_floating_point_faults(FaultReport report) {
-    fault_report = report;
-    AddVectoredExceptionHandler(1, on_exception);
-    // A Windows C runtime may start the x87 at a 53-bit mantissa: the
-    // formulas need the 64-bit one (PC = 11), rounding to nearest (RC = 00),
-    // with invalid (IM), division by zero (ZM) and overflow (OM) unmasked.
-    const unsigned short x87_control = 0x037F & ~(0x01 | 0x04 | 0x08);
+// A Windows C runtime may start the x87 at a 53-bit mantissa: the formulas
+// need the 64-bit one (PC = 11), rounding to nearest (RC = 00). `unmasked`
+// are the x87 exception bits to unmask, the same bits in SSE's MXCSR sit 7
+// places higher.
+void set_floating_point(unsigned short unmasked) {
+    const unsigned short x87_control = 0x037F & ~unmasked;
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(x87_control));
-    // SSE: the flags cleared, the same three exceptions unmasked.
+    // SSE: the flags cleared, the same exceptions unmasked.
     unsigned int mxcsr = 0;
     __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
     mxcsr &= ~0x3Fu;
-    mxcsr &= ~((1u << 7) | (1u << 9) | (1u << 10));
+    mxcsr |= 0x3Fu << 7;
+    mxcsr &= ~(static_cast<unsigned int>(unmasked) << 7);
     __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+}  // namespace
+
+void prepare_floating_point() { set_floating_point(0); }
+
+bool trap_floating_point_faults(FaultReport report) {
+    fault_report = report;
+    AddVectoredExceptionHandler(1, on_exception);
+    // Invalid (IM), division by zero (ZM) and overflow (OM) unmasked.
+    set_floating_point(0x01 | 0x04 | 0x08);
+    return true;
 }
 
 }  // namespace riego

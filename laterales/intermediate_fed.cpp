@@ -33,7 +33,7 @@ LateralResults intermediate_results(const WorkingValues& lateral, const Emitters
     LateralResults r = data_and_pipe_rows(lateral, emitters, fe, di, pipe);
     const bool falling = lateral.i < 0.0f;
     const float y = falling ? store(X(1.0f) - X(p.y)) : p.y;
-    const float rise = falling ? store(std::fabs(X(dz))) : dz;
+    const float rise = falling ? store(absolute_value(X(dz))) : dz;
     r.x = store(X(lateral.L) * X(y));
     r.dHl = store(X(p.k1) * X(pipe.hf));
     r.hm = store(X(lateral.ha) + X(p.k2) * X(pipe.hf) - (X(p.y) - X(0.5f)) * X(rise));

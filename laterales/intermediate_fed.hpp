@@ -57,7 +57,7 @@ FeedPoint locate_feed_point(float r, Report& report) {
     const float y =
         root_in_interval_fixed(feed_point_residual, feed_y1, feed_y2, r, UnitDomain{}, report).x;
     const float k1 = store(power(X(y), X(m_plus_1)) - X(r) * X(y) +
-                           X(feed_fit_loss) * power(std::fabs(X(r)), X(feed_fit_exponent_plus_1)));
+                           X(feed_fit_loss) * power(absolute_value(X(r)), X(feed_fit_exponent_plus_1)));
     return {y, k1, inlet_coefficient(y)};
 }
 
@@ -87,7 +87,7 @@ LateralResults intermediate_fed_pressures(const WorkingValues& lateral, const Em
     // The slope ratio: height difference over friction loss.
     const float ratio = store(X(dz) / X(pipe.hf));
     const bool falling = lateral.i < 0.0f;
-    const FeedPoint p = locate_feed_point(falling ? store(std::fabs(X(ratio))) : ratio, report);
+    const FeedPoint p = locate_feed_point(falling ? store(absolute_value(X(ratio))) : ratio, report);
     return intermediate_results(lateral, emitters, fe, di, pipe, dz, p);
 }
 
