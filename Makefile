@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make install: the programs and their manual pages under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows pow-check differential dist clean
+.PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows aarch64 test-aarch64 pow-check differential dist clean
 
 all: build
 
@@ -86,6 +86,22 @@ test-windows:
 	$(MAKE) windows
 	./tests/windows/wine_run.sh
 	ctest --preset windows
+
+# The 64-bit ARM Linux programs, cross-built and statically linked
+# (build/aarch64/<program>/<program>), and the whole test suite run with them
+# under qemu-aarch64. The Debian packages they need are installed when missing.
+AARCH64_BUILD_PACKAGES := g++-aarch64-linux-gnu googletest
+AARCH64_TEST_PACKAGES := $(AARCH64_BUILD_PACKAGES) qemu-user
+
+aarch64:
+	./.ci/need-packages $(AARCH64_BUILD_PACKAGES)
+	cmake --preset aarch64 >/dev/null
+	cmake --build --preset aarch64 -j $(JOBS)
+
+test-aarch64:
+	./.ci/need-packages $(AARCH64_TEST_PACKAGES)
+	$(MAKE) aarch64
+	ctest --preset aarch64
 
 # The Linux and the Windows build compared: powl and log10l on the arguments
 # of the suite's formulas (bit patterns), and SCRIPTS random keyboard

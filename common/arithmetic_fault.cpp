@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "exit_status.hpp"
 #include "numeric.hpp"
@@ -92,12 +94,22 @@ void trap_arithmetic_faults(const FaultScreen& fault_screen) {
 
 void arithmetic_fault(const char* what) { last_words(what); }
 
+namespace {
+// Whether the fault has been raised: flagged by the hardware, or recorded by
+// the software extended type, which raises no flag of the hardware's.
+bool raised(ArithmeticFault f, int flag) {
+    return fetestexcept(flag) != 0 || (ext_is_software && (soft_ext_faults_raised() & fault_bit(f)) != 0);
+}
+}  // namespace
+
 void untrapped_fault() {
     // The first fault of a chain is most often a division by zero or an
     // overflow; the invalid operations follow from the infinities.
-    if (fetestexcept(FE_DIVBYZERO)) last_words(fault_text(ArithmeticFault::division_by_zero));
-    if (fetestexcept(FE_OVERFLOW)) last_words(fault_text(ArithmeticFault::overflow));
-    if (fetestexcept(FE_INVALID)) last_words(fault_text(ArithmeticFault::invalid_operation));
+    for (const auto& [fault, flag] : {std::pair{ArithmeticFault::division_by_zero, FE_DIVBYZERO},
+                                     std::pair{ArithmeticFault::overflow, FE_OVERFLOW},
+                                     std::pair{ArithmeticFault::invalid_operation, FE_INVALID}}) {
+        if (raised(fault, flag)) last_words(fault_text(fault));
+    }
     last_words("resultado infinito o indeterminado");
 }
 

@@ -47,7 +47,7 @@ for program in "$@"; do
   if [ ! -f "$bin/$program" ] || [ ! -x "$bin/$program" ]; then
     fail "$program: not installed as an executable in $bin"
   else
-    "$bin/$program" </dev/null >/dev/null 2>"$work/err"
+    ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$bin/$program" </dev/null >/dev/null 2>"$work/err"
     status=$?
     [ "$status" = 1 ] || fail "$program: installed program ended with status $status on empty input, expected 1"
     [ "$(cat "$work/err")" = "$program: fin de la entrada de datos" ] ||
