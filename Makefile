@@ -119,6 +119,7 @@ pow-check: build
 
 differential: build
 	./.ci/need-packages $(WINDOWS_TEST_PACKAGES)
+	command -v python3 >/dev/null || ./.ci/need-packages python3
 	$(MAKE) windows
 	rm -rf $(checks)/differential
 	python3 tests/tools/differential.py --scripts $(SCRIPTS) --jobs $(JOBS) --keep $(checks)/differential \
