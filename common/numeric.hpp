@@ -104,9 +104,13 @@ inline ext from_result(const ExtResult& r) noexcept {
 }
 
 // With detection, the conversion's own overflow and any fault flagged in the
-// formula end the program here.
+// formula end the program here. With traps, the wait delivers the fault of the
+// conversion itself: an fstps that overflows with the trap unmasked writes
+// nothing and leaves the exception pending until the next x87 instruction,
+// which may come only after the unwritten value has been used or printed.
 inline float store(ext v) noexcept {
     const float f = static_cast<float>(v);
+    asm volatile("fwait" : : "x"(f));
     if (detail::fault_flags_tested && detail::fault_flagged(f)) detail::test_fault_flags();
     return f;
 }

@@ -73,14 +73,9 @@ const Fault formula_faults[] = {
     {"division", [] { stored_result = store(X(1.0f) / X(stored_zero)); }, "division por cero"},
     {"zero_over_zero", [] { stored_result = store(X(stored_zero) / X(stored_zero)); }, invalid},
     {"extended_overflow", [] { stored_result = store(power(X(stored_max), X(600.0f))); }, "desbordamiento"},
-    // The x87 delivers a trap at its next instruction: after a fault of the
-    // store itself, the next formula's first load, here.
-    {"float_overflow",
-     [] {
-         stored_result = store(X(stored_max) * X(2.0f));
-         stored_result = store(X(stored_result));
-     },
-     "desbordamiento"},
+    // The overflow of the store itself, which the x87 would deliver only at
+    // its next instruction: the store waits for it.
+    {"float_overflow", [] { stored_result = store(X(stored_max) * X(2.0f)); }, "desbordamiento"},
     {"square_root", [] { stored_result = store(square_root(X(stored_minus_one))); }, invalid},
     {"power_of_negative", [] { stored_result = store(power(X(stored_minus_one), X(0.5f))); }, invalid},
     {"zero_to_negative_power", [] { stored_result = store(power(X(stored_zero), X(-1.0f))); }, "division por cero"},
