@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "exit_status.hpp"
 #include "platform.hpp"
@@ -36,7 +38,7 @@ constexpr std::string_view typing_rules =
     "  2   fallo aritmetico en el calculo (division por cero, raiz o logaritmo\n"
     "      de un negativo, desbordamiento)\n"
     "  3   no se pudo leer la entrada o escribir la salida\n"
-    "  64  argumento desconocido\n";
+    "  64  argumento desconocido, o de mas tras una opcion\n";
 
 // Writes the whole text and ends the program: status 0 once it is all
 // written, the stream-error status when it could not be.
@@ -49,21 +51,46 @@ constexpr std::string_view typing_rules =
     std::exit(status_stream_error);
 }
 
+// An argument as it can be shown on one line of a terminal: printable ASCII
+// as it is, every other byte (controls, escape sequences, the bytes of a
+// non-ASCII character) as \xNN, so that nothing typed reaches the terminal
+// as a command of its own and every system shows the same bytes.
+std::string shown(std::string_view argument) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char ch : argument) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F) {
+            text += ch;
+        } else {
+            text += "\\x";
+            text += digits[byte >> 4];
+            text += digits[byte & 0x0F];
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 void handle_command_line(int argc, const char* const* argv, const ProgramUsage& usage) {
     if (argc < 2) return;
     const std::string name(usage.name);
-    const std::string_view argument = argv[1];
-    if (argument == "--help" || argument == "-h") {
-        answer(usage.name, "Uso: " + name + " [--help | --version]\n\n" + std::string(usage.what) +
-                               "\n" + std::string(typing_rules) + "\nManual: man " + name + "\n");
-    }
-    if (argument == "--version")
+    const std::vector<std::string> arguments = program_arguments(argc, argv);
+    const std::string& argument = arguments[1];
+    const bool help = argument == "--help" || argument == "-h";
+    const bool version = argument == "--version";
+    // One option alone: an argument after it is refused, not ignored.
+    if ((help || version) && arguments.size() == 2) {
+        if (help)
+            answer(usage.name, "Uso: " + name + " [--help | --version]\n\n" + std::string(usage.what) + "\n" +
+                                   std::string(typing_rules) + "\nManual: man " + name + "\n");
         answer(usage.name, name + " (riego localizado) " RIEGO_VERSION "\n");
-    const std::string report =
-        name + ": argumento desconocido: \"" + std::string(argument) + "\"; vease " + name + " --help\n";
-    write_all(2, report.data(), report.size());
+    }
+    const std::string report = help || version ? name + ": argumento de mas: \"" + shown(arguments[2])
+                                               : name + ": argumento desconocido: \"" + shown(argument);
+    const std::string line = report + "\"; vease " + name + " --help\n";
+    write_all(2, line.data(), line.size());
     std::exit(status_usage_error);
 }
 

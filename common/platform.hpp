@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace riego {
 
@@ -48,6 +49,12 @@ bool screen_needs_utf8(int fd);
 
 // The system's text for an error number.
 std::string error_text(int error);
+
+// The program's arguments, argv[0] included, as the bytes of their UTF-8
+// text, so that every system reports the same bytes for them: POSIX hands
+// them over as they were given; Windows makes them from its wide-character
+// command line rather than from the code page's argv.
+std::vector<std::string> program_arguments(int argc, const char* const* argv);
 
 // The streams a command runs on: the console's keyboard, screen and error output.
 struct CommandStreams {

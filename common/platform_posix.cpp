@@ -75,6 +75,10 @@ bool screen_needs_utf8(int fd) { return is_terminal(fd) && names_utf8(character_
 
 std::string error_text(int error) { return std::strerror(error); }
 
+std::vector<std::string> program_arguments(int argc, const char* const* argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 // ---------------------------------------------------------------------------
 // A command typed at a pause runs as a job of its own, in its own process
 // group: at the terminal it gets the terminal while it runs, as a shell's

@@ -14,12 +14,15 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "platform.hpp"
 
@@ -177,6 +180,28 @@ std::string error_text(int error) {
     while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
     if (n == 0) return "error " + std::to_string(-error) + " de Windows";
     return std::string(text, n);
+}
+
+// The C runtime's argv is in the ANSI code page, which cannot hold every
+// character; the wide command line holds them all. When the two parsings
+// disagree on the count, the runtime's argv stands.
+std::vector<std::string> program_arguments(int argc, const char* const* argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return arguments;
+    if (count == argc) {
+        for (int k = 0; k < count; ++k) {
+            const int size = WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, nullptr, 0, nullptr, nullptr);
+            if (size <= 0) continue;
+            std::string text(static_cast<std::size_t>(size), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, text.data(), size, nullptr, nullptr);
+            text.pop_back();  // the terminating NUL
+            arguments[static_cast<std::size_t>(k)] = std::move(text);
+        }
+    }
+    LocalFree(wide);
+    return arguments;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line of every program: help, version and a usage error, each
-# with its exit status, the first line of standard output and the first line
-# of standard error. Usage: options.sh <build dir> <suite version> <program>...
+# with its exit status, the first line of standard output and the whole of
+# standard error. Usage: options.sh <build dir> <suite version> <program>...
 # The programs run under $RIEGO_EMULATOR when it is set (wine for the Windows
 # build, whose programs are <program>.exe).
 set -u
@@ -26,7 +26,7 @@ check() {  # program, expected status, expected first stdout line, expected firs
   local got=$?
   local got_out got_err
   got_out=$(head -n 1 "$work/out")
-  got_err=$(head -n 1 "$work/err")
+  got_err=$(cat "$work/err")
   if [ "$got" != "$status" ] || [ "$got_out" != "$out" ] || [ "$got_err" != "$err" ]; then
     echo "$program $*: status $got (expected $status)"
     echo "  stdout: '$got_out' (expected '$out')"
@@ -42,11 +42,21 @@ for p in "$@"; do
   check "$p" 0 "$p (riego localizado) $version" "" --version
   check "$p" 64 "" "$p: argumento desconocido: \"--ayuda\"; vease $p --help" --ayuda
   check "$p" 64 "" "$p: argumento desconocido: \"respuestas.txt\"; vease $p --help" respuestas.txt
+  # One option alone: whatever follows it is refused.
+  check "$p" 64 "" "$p: argumento de mas: \"extra\"; vease $p --help" --help extra
+  check "$p" 64 "" "$p: argumento de mas: \"--bogus\"; vease $p --help" --version --bogus
+  check "$p" 64 "" "$p: argumento de mas: \"\"; vease $p --help" -h ''
+  check "$p" 64 "" "$p: argumento desconocido: \"a\"; vease $p --help" a --help
+  # Bytes that are not printable ASCII are shown as \xNN: a newline, an
+  # escape sequence, the two bytes of a UTF-8 n with tilde, a DEL.
+  check "$p" 64 "" "$p: argumento desconocido: \"a\\x0Ab\"; vease $p --help" $'a\nb'
+  check "$p" 64 "" "$p: argumento desconocido: \"\\x1B[2J\\x7F\"; vease $p --help" $'\e[2J\x7f'
+  check "$p" 64 "" "$p: argumento desconocido: \"a\\xC3\\xB1o\"; vease $p --help" $'a\xc3\xb1o'
 done
 # The help says where the manual is and gives every exit status.
 for p in "$@"; do
   help=$(run "$p" --help)
-  for want in "Manual: man $p" "  3   no se pudo leer la entrada o escribir la salida" "  64  argumento desconocido"; do
+  for want in "Manual: man $p" "  3   no se pudo leer la entrada o escribir la salida" "  64  argumento desconocido, o de mas tras una opcion"; do
     grep -qxF -- "$want" <<<"$help" || { echo "$p --help lacks: $want"; failed=1; }
   done
 done

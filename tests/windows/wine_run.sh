@@ -15,6 +15,10 @@ source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 export WINEPREFIX=${RIEGO_WINEPREFIX:-$source_dir/build/windows/wine}
 export WINEDEBUG=${RIEGO_WINEDEBUG:--all}  # RIEGO_WINEDEBUG=err+all to see why wine fails
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer at prefix creation
+# wine turns the Unix arguments into Windows' wide characters by the locale's
+# character set, and in the C locale strips the eighth bit of every byte: a
+# UTF-8 locale hands a Windows program what a person would have typed.
+export LC_ALL=C.UTF-8
 
 if [ ! -f "$WINEPREFIX/.made" ]; then
   mkdir -p "$WINEPREFIX"
