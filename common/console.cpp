@@ -80,10 +80,20 @@ std::string_view without_trailing_blanks(std::string_view s) {
     return s;
 }
 
+// The characters of a typed line as the terminal shows them: in UTF-8 the
+// bytes that begin a character, the continuation bytes (10xxxxxx) not counted.
+std::size_t typed_characters(const Console& c, std::string_view line) {
+    if (!c.utf8_keyboard) return line.size();
+    std::size_t n = 0;
+    for (const char ch : line) n += (static_cast<unsigned char>(ch) & 0xC0u) != 0x80u ? 1 : 0;
+    return n;
+}
+
 // A line typed at a pause at the terminal: run whole, or not at all.
 void run_typed_command(Console& c, std::string_view command) {
-    if (command.size() < 2) return;
-    if (command.size() > longest_command) {
+    const std::size_t characters = typed_characters(c, command);
+    if (characters < 2) return;
+    if (characters > longest_command) {
         notice(c, "orden de mas de 128 caracteres: no se ejecuta");
         return;
     }
@@ -124,6 +134,7 @@ Console& standard_console(std::string_view program) {
     prepare_standard_streams();
     console.keyboard_is_terminal = is_terminal(console.input_fd);
     console.utf8_screen = screen_needs_utf8(console.output_fd);
+    console.utf8_keyboard = keyboard_types_utf8(console.input_fd);
     console.pending.reserve(2 * flush_threshold);
     trap_arithmetic_faults({console.program.c_str(), console.error_fd, write_out_at_fault, &console});
     return console;

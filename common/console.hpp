@@ -33,6 +33,8 @@ struct Console {
                                         // a mistyped value is asked for again only there
     bool utf8_screen = false;        // the screen is a UTF-8 terminal: bytes of 0x80 and up go as UTF-8
                                      // (a Windows console gets its characters from write_all instead)
+    bool utf8_keyboard = false;      // the keyboard types UTF-8: a pause line's length counts characters,
+                                     // not the bytes of each
     bool line_open = false;          // the last record's line has not been ended
     bool input_ended = false;        // a pause met the end of the input
     TypedInput typed;                // keyboard input read but not yet consumed

@@ -47,6 +47,12 @@ bool is_terminal(int fd);
 // the text is converted once or not at all.
 bool screen_needs_utf8(int fd);
 
+// True when a person types UTF-8 on the stream, so that a character may take
+// several bytes: a POSIX terminal whose locale's character set is UTF-8.
+// Never where the keyboard's characters arrive one byte each (a Windows
+// console, read as Latin-1).
+bool keyboard_types_utf8(int fd);
+
 // The system's text for an error number.
 std::string error_text(int error);
 

@@ -73,6 +73,9 @@ bool is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 bool screen_needs_utf8(int fd) { return is_terminal(fd) && names_utf8(character_set_locale()); }
 
+// The terminal's locale speaks for both its screen and its keyboard.
+bool keyboard_types_utf8(int fd) { return screen_needs_utf8(fd); }
+
 std::string error_text(int error) { return std::strerror(error); }
 
 std::vector<std::string> program_arguments(int argc, const char* const* argv) {

@@ -171,6 +171,9 @@ bool is_terminal(int fd) { return is_console(handle_of(fd)); }
 // write_all gives a console its characters itself; files and pipes get the bytes.
 bool screen_needs_utf8(int) { return false; }
 
+// The console's input is read as Latin-1: a character is a byte.
+bool keyboard_types_utf8(int) { return false; }
+
 std::string error_text(int error) {
     if (error >= 0) return std::strerror(error);
     char text[512];

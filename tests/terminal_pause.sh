@@ -22,12 +22,14 @@ alive() { local s; s=$(stat_field "$1" 3); [ -n "$s" ] && [ "$s" != Z ]; }
 children() { for p in /proc/[0-9]*; do [ "$(stat_field "${p#/proc/}" 4)" = "$1" ] && echo "${p#/proc/}"; done; }
 
 # A session of its own for each case; the program's pid lands in $dir/program_pid.
+# A second argument is the character-set locale of the session (LC_ALL).
 start() {
   name=$1
   dir=$top/$name
   mkdir -p "$dir"
   cat >"$dir/start.sh" <<EOF
 PATH="$dir:\$PATH"; export PATH
+${2:+LC_ALL=$2; export LC_ALL}
 sh -c 'echo \$\$ > "\$1/program_pid"; exec "\$2"' sh "$dir" "$program"
 echo "[exit \$?]"
 sleep 30
@@ -72,6 +74,18 @@ type_line "$line"
 wait_for "tuberias: orden de mas de 128 caracteres: no se ejecuta"
 finish
 [ -z "$(ls "$dir" | grep T_keep)" ] || fail "a line over 128 characters ran: $(ls "$dir" | grep T_keep)"
+
+# The limit counts characters as the terminal shows them: at a UTF-8
+# terminal a line of 120 characters with twelve ñ (132 bytes) runs.
+start characters C.UTF-8
+characters() { printf %s "$1" | LC_ALL=C.UTF-8 wc -m; }
+touch_text="touch $dir/ñññññññ"
+line=": ñññññ$(printf "%$((120 - 7 - $(characters "$touch_text") - 2))s" ''); $touch_text"
+[ "$(characters "$line")" = 120 ] && [ "$(printf %s "$line" | wc -c)" -gt 128 ] ||
+  fail "the test line is not 120 characters of more than 128 bytes"
+type_line "$line"
+finish
+[ -e "$dir/ñññññññ" ] || fail "a line of 120 characters with ñ did not run"
 
 # A signal that ends the program while its command runs ends the command's
 # processes too, and then the program, by that signal.
