@@ -11,18 +11,22 @@
 //   the operation that causes it (soft_ext.hpp), and with the hardware type
 //   the exception flags are tested whenever a result is stored (numeric.hpp).
 // Both end with the same report and the same exit status. valgrind neither
-// traps nor keeps the flags: under it, run the software type.
+// traps nor keeps the flags: under it, run the software type. When the
+// screen could not be written out, a second line says so, as any failed
+// write is reported, and the status is the stream error's: the output does
+// not hold what the program computed.
 
 namespace riego {
 
 // What the report of a fault needs from the program's screen: its name, the
 // stream for the report, and a routine that writes out what the screen
 // still holds, with async-signal-safe calls only, since a trap reaches it
-// from a signal handler.
+// from a signal handler; it returns 0, or the error number of the write that
+// failed, and then the report says that output was lost too.
 struct FaultScreen {
     const char* program = nullptr;
     int error_fd = 2;
-    void (*write_out)(const void* screen) = nullptr;
+    int (*write_out)(const void* screen) = nullptr;
     const void* screen = nullptr;
 };
 

@@ -112,8 +112,9 @@ void run_typed_command(Console& c, std::string_view command) {
 namespace {
 
 // The screen as a fault leaves it, written from the fault handler: only
-// write (through write_all, which also polls) and a buffer on the stack.
-void write_out_at_fault(const void* screen) {
+// write (through write_all, which also polls), close and a buffer on the
+// stack. 0, or the error number of the write or close that failed.
+int write_out_at_fault(const void* screen) {
     const Console& c = *static_cast<const Console*>(screen);
     std::string_view rest = c.pending;  // not being changed: formatting never traps
     char utf8[2 * 1024];
@@ -121,9 +122,13 @@ void write_out_at_fault(const void* screen) {
         const std::string_view piece = rest.substr(0, sizeof utf8 / 2);
         rest.remove_prefix(piece.size());
         const std::size_t n = c.utf8_screen ? latin1_as_utf8(piece, utf8) : piece.size();
-        if (write_all(c.output_fd, c.utf8_screen ? utf8 : piece.data(), n) != 0) break;
+        if (const int error = write_all(c.output_fd, c.utf8_screen ? utf8 : piece.data(), n)) return error;
     }
-    if (c.line_open) write_all(c.output_fd, "\n", 1);
+    if (c.line_open) {
+        if (const int error = write_all(c.output_fd, "\n", 1)) return error;
+    }
+    // Some files report a failed write only when they are closed.
+    return close_stream(c.output_fd);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ case $program in *.exe) [ -f "$case.windows.err" ] && expected_err=$case.windows
 how=$(cat "$case.how")
 (cd "$work/cwd" && "$harness" "$how" "$case.in" "$work/out" ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$program" 2>"$work/err")
 status=$?
+if [ "$status" = 77 ]; then echo "the harness cannot make these streams here"; exit 77; fi
 failed=0
 if ! cmp -s "$case.out" "$work/out"; then
   echo "standard output differs (expected, then actual):"

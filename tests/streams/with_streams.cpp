@@ -5,6 +5,10 @@
 //   (the program's path and arguments: an emulator and its program, for one)
 //   file                 input from INPUT, output to OUTPUT
 //   full_disk            output to /dev/full
+//   small_disk           output to a file on a disk with room for 4096 bytes
+//                        (a tmpfs of one page, in a mount namespace of the
+//                        harness's own); OUTPUT gets what the disk took.
+//                        Exit status 77 where no such disk can be made.
 //   output_closed        no standard output at all
 //   reader_gone          output into a pipe nobody reads any more, SIGPIPE ignored
 //   reader_gone_sigpipe  the same with SIGPIPE at its default action
@@ -14,6 +18,9 @@
 //                        written into it later, in two pieces split inside a line
 //   input_pipe           input from a pipe that INPUT is written into, then closed
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +60,38 @@ void pause_a_moment() {
     nanosleep(&moment, nullptr);
 }
 
+// A disk that fills after 4096 bytes: a tmpfs of one page mounted on a new
+// directory, seen by the harness and its program only. Without root, in a
+// user namespace that maps the user to itself (wine then finds its server
+// under the same user). The program's output file on it, or "" where the
+// system allows no such mount.
+std::string small_disk() {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return "";
+    if (uid != 0) {
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << uid << ' ' << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << gid << ' ' << gid << " 1";
+    }
+    // Mounts made here stay here.
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "";
+    char dir[] = "/tmp/riego_small_disk.XXXXXX";
+    if (::mkdtemp(dir) == nullptr) return "";
+    if (::mount("tmpfs", dir, "tmpfs", 0, "size=4k") != 0) {
+        ::rmdir(dir);
+        return "";
+    }
+    return std::string(dir) + "/salida";
+}
+
+void copy_file(const std::string& from, const char* to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    if (!out) fail("copy");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +106,15 @@ int main(int argc, char** argv) {
     const bool nonblocking = how == "input_nonblocking";
     const bool piped = nonblocking || how == "input_pipe";
 
+    std::string disk_file;
+    if (how == "small_disk") {
+        disk_file = small_disk();
+        if (disk_file.empty()) {
+            std::perror("with_streams: no disk of 4096 bytes can be made here");
+            return 77;
+        }
+    }
+
     int feed[2] = {-1, -1};
     if (piped && ::pipe(feed) != 0) fail("pipe");
     const pid_t child = ::fork();
@@ -80,6 +128,8 @@ int main(int argc, char** argv) {
             if (nonblocking) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
         } else if (how == "full_disk") {
             put_on(::open("/dev/full", O_WRONLY), 1);
+        } else if (how == "small_disk") {
+            put_on(::open(disk_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         } else if (how == "output_closed") {
             ::close(1);
         } else if (how == "reader_gone" || how == "reader_gone_sigpipe") {
@@ -118,6 +168,12 @@ int main(int argc, char** argv) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) fail("waitpid");
+    }
+    if (!disk_file.empty()) {
+        copy_file(disk_file, output);
+        const std::string dir = disk_file.substr(0, disk_file.rfind('/'));
+        ::umount(dir.c_str());
+        ::rmdir(dir.c_str());
     }
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
