@@ -1,9 +1,9 @@
 // Cost of the solvers alone: no output, no allocation, the callables inlined.
 #include <benchmark/benchmark.h>
 
-#include "brent.hpp"
-#include "friction.hpp"
-#include "numeric.hpp"
+#include "arith/numeric.hpp"
+#include "hydraulics/friction.hpp"
+#include "solvers/brent.hpp"
 
 using namespace riego;
 

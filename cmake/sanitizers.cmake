@@ -6,3 +6,11 @@ if(RIEGO_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(riego_options INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz build (RIEGO_FUZZ, clang) instruments everything for coverage,
+# with ASan and UBSan; every UBSan report stops the run. The fuzz targets
+# add libFuzzer's main themselves.
+if(RIEGO_FUZZ)
+  target_compile_options(riego_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(riego_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "charset.hpp"
-#include "command_line.hpp"
-#include "connection_menu.hpp"
-#include "console.hpp"
-#include "multi_outlet.hpp"
+#include "console/command_line.hpp"
+#include "console/console.hpp"
+#include "dialogue/connection_menu.hpp"
+#include "hydraulics/multi_outlet.hpp"
+#include "platform/charset.hpp"
 
 namespace riego::coeficientes {
 namespace {

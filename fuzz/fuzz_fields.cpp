@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "fields.hpp"
+#include "console/fields.hpp"
 #include "fuzz_support.hpp"
 
 namespace {

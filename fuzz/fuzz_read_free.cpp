@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "free_input.hpp"
+#include "console/free_input.hpp"
 #include "fuzz_support.hpp"
 
 namespace {

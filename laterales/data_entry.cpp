@@ -1,9 +1,9 @@
 #include "data_entry.hpp"
 
-#include "charset.hpp"
-#include "connection_menu.hpp"
-#include "multi_outlet.hpp"
-#include "numeric.hpp"
+#include "arith/numeric.hpp"
+#include "dialogue/connection_menu.hpp"
+#include "hydraulics/multi_outlet.hpp"
+#include "platform/charset.hpp"
 
 namespace riego::laterales {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "console.hpp"
+#include "console/console.hpp"
 #include "working_values.hpp"
 
 namespace riego::laterales {

@@ -1,7 +1,7 @@
 #include "end_fed.hpp"
 
-#include "multi_outlet.hpp"
-#include "numeric.hpp"
+#include "arith/numeric.hpp"
+#include "hydraulics/multi_outlet.hpp"
 
 namespace riego::laterales {
 namespace {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "brent.hpp"
+#include "arith/numeric.hpp"
+#include "hydraulics/pipe_hydraulics.hpp"
+#include "solvers/brent.hpp"
 #include "lateral_pipe.hpp"
 #include "lateral_results.hpp"
-#include "numeric.hpp"
-#include "pipe_hydraulics.hpp"
 #include "working_values.hpp"
 
 namespace riego::laterales {

@@ -7,12 +7,12 @@
 
 #include <cmath>
 
+#include "arith/numeric.hpp"
+#include "hydraulics/multi_outlet.hpp"
+#include "hydraulics/pipe_hydraulics.hpp"
+#include "solvers/newton.hpp"
 #include "lateral_pipe.hpp"
 #include "lateral_results.hpp"
-#include "multi_outlet.hpp"
-#include "newton.hpp"
-#include "numeric.hpp"
-#include "pipe_hydraulics.hpp"
 #include "working_values.hpp"
 
 namespace riego::laterales {

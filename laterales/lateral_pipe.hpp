@@ -2,9 +2,9 @@
 // The lateral as a pipe with outlets: the equivalent length of its emitter
 // connection for a diameter, and its pipe block (Re, f, J, J*, hf, v).
 
-#include "friction.hpp"
-#include "multi_outlet.hpp"
-#include "pipe_hydraulics.hpp"
+#include "hydraulics/friction.hpp"
+#include "hydraulics/multi_outlet.hpp"
+#include "hydraulics/pipe_hydraulics.hpp"
 #include "working_values.hpp"
 
 namespace riego::laterales {

@@ -1,16 +1,11 @@
 #pragma once
-// The results of a lateral calculation and their block. The three
-// calculations show the same rows, with three differences: where the
-// diameter stands (a datum when typed, the first result when found), the
-// feeding point's distance (intermediate feeding only), and what follows the
-// three pressure results (the pressure regime for an end-fed lateral,
-// nothing for the other).
+// The results of a lateral calculation, as the three calculations fill them
+// and the screen shows them (results_screen.hpp).
 
 #include <cstdint>
 #include <string_view>
 
-#include "console.hpp"
-#include "pipe_hydraulics.hpp"
+#include "hydraulics/pipe_hydraulics.hpp"
 #include "working_values.hpp"
 
 namespace riego::laterales {
@@ -37,9 +32,5 @@ struct LateralResults {
 // the emitters, the connection's fe and the pipe block of the diameter di.
 LateralResults data_and_pipe_rows(const WorkingValues& lateral, const Emitters& emitters, float fe,
                                   float di, const PipeHydraulics& pipe);
-
-enum class LateralBlock { given_diameter, found_diameter, intermediate_feed };
-
-void write_lateral_results(Console& c, const LateralResults& r, LateralBlock kind);
 
 }  // namespace riego::laterales

@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "command_line.hpp"
-#include "console.hpp"
-#include "credits.hpp"
+#include "console/command_line.hpp"
+#include "console/console.hpp"
+#include "dialogue/credits.hpp"
+#include "dialogue/solver_messages.hpp"
+#include "hydraulics/friction.hpp"
 #include "data_entry.hpp"
 #include "end_fed.hpp"
-#include "friction.hpp"
 #include "intermediate_fed.hpp"
-#include "lateral_results.hpp"
-#include "solver_messages.hpp"
+#include "results_screen.hpp"
 #include "working_values.hpp"
 
 namespace riego::laterales {

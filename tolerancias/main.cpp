@@ -3,9 +3,9 @@
 // design uniformity, the emitters' manufacturing variation and the emitter
 // law. One pass: questions, the data repeated, the results, stop.
 
-#include "charset.hpp"
-#include "command_line.hpp"
-#include "console.hpp"
+#include "console/command_line.hpp"
+#include "console/console.hpp"
+#include "platform/charset.hpp"
 #include "tolerances.hpp"
 
 namespace riego::tolerancias {

@@ -1,6 +1,6 @@
 #include "tolerances.hpp"
 
-#include "numeric.hpp"
+#include "arith/numeric.hpp"
 
 namespace riego::tolerancias {
 namespace {

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "command_line.hpp"
-#include "console.hpp"
-#include "credits.hpp"
+#include "console/command_line.hpp"
+#include "console/console.hpp"
+#include "dialogue/credits.hpp"
+#include "dialogue/solver_messages.hpp"
 #include "pipe.hpp"
-#include "solver_messages.hpp"
 
 namespace riego::tuberias {
 namespace {

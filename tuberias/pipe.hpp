@@ -7,10 +7,10 @@
 // Units of irrigation practice: flow q in l/h, internal diameter di in mm,
 // length L and head loss H in m, unit head loss J in m/m, velocity v in m/s.
 
-#include "brent.hpp"
-#include "friction.hpp"
-#include "numeric.hpp"
-#include "pipe_hydraulics.hpp"
+#include "arith/numeric.hpp"
+#include "hydraulics/friction.hpp"
+#include "hydraulics/pipe_hydraulics.hpp"
+#include "solvers/brent.hpp"
 
 namespace riego::tuberias {
 

@@ -37,8 +37,8 @@
 #include <thread>
 #include <vector>
 
-#include "ext_math.hpp"
-#include "soft_ext.hpp"
+#include "arith/ext_math.hpp"
+#include "arith/soft_ext.hpp"
 
 using riego::SoftExt;
 

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "numeric.hpp"
-#include "platform.hpp"
+#include "arith/numeric.hpp"
+#include "platform/platform.hpp"
 
 using namespace riego;
 

@@ -4,7 +4,7 @@
 // unless the build forces detection), also the set-up itself: the x87 at its
 // 64-bit mantissa, rounding to nearest, and the faults trapping on the x87
 // and on SSE. Each case runs in a child process.
-#include "arithmetic_fault.hpp"
+#include "arith/fault_report.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "numeric.hpp"
+#include "arith/numeric.hpp"
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(RIEGO_DETECT_FAULTS)
 #define RIEGO_TEST_X87_TRAPS 1

@@ -1,9 +1,9 @@
-#include "brent.hpp"
+#include "solvers/brent.hpp"
 
 #include <gtest/gtest.h>
 
+#include "arith/numeric.hpp"
 #include "digits.hpp"
-#include "numeric.hpp"
 #include "solver_report.hpp"
 
 using namespace riego;

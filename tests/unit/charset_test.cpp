@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "charset.hpp"
+#include "platform/charset.hpp"
 
 using namespace riego;
 

@@ -1,5 +1,5 @@
 // The console's screen effects, read back from an in-memory screen.
-#include "console.hpp"
+#include "console/console.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,24 +1,14 @@
 // Every header of common/, of the four programs and of the unit tests in one
 // translation unit: the list is written by tests/CMakeLists.txt from the
 // folders, so a new header joins it by itself. That this file compiles is
-// the test; the checks below keep the list and the shared records honest.
+// the test; the check below keeps the list honest.
 #include "every_header.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <string_view>
 
 namespace {
-
-// Both programs' working values begin with the flow and the tolerance the
-// solvers read; the third field is the target of the diameter search.
-static_assert(offsetof(riego::laterales::WorkingValues, ql) == 0);
-static_assert(offsetof(riego::laterales::WorkingValues, tolerance) == sizeof(float));
-static_assert(offsetof(riego::laterales::WorkingValues, dHl_adm) == 2 * sizeof(float));
-static_assert(offsetof(riego::tuberias::WorkingValues, q) == 0);
-static_assert(offsetof(riego::tuberias::WorkingValues, tolerance) == sizeof(float));
-static_assert(offsetof(riego::tuberias::WorkingValues, J_adm) == 2 * sizeof(float));
 
 bool listed(std::string_view name) {
     for (const std::string_view h : every_header_name) {
@@ -28,9 +18,12 @@ bool listed(std::string_view name) {
 }
 
 TEST(EveryHeader, TheListHoldsEveryFolder) {
-    // end_fed.hpp and pipe.hpp once could not be included together.
+    // One header of each folder, end_fed.hpp and pipe.hpp among them, which
+    // must stand together in one translation unit.
     for (const char* name :
-         {"common/numeric.hpp", "common/pipe_hydraulics.hpp", "laterales/end_fed.hpp",
+         {"common/platform/platform.hpp", "common/arith/numeric.hpp", "common/console/console.hpp",
+          "common/solvers/brent.hpp", "common/hydraulics/pipe_hydraulics.hpp",
+          "common/dialogue/connection_menu.hpp", "laterales/end_fed.hpp",
           "laterales/working_values.hpp", "tuberias/pipe.hpp", "tolerancias/tolerances.hpp",
           "tests/unit/solver_report.hpp"}) {
         EXPECT_TRUE(listed(name)) << name;

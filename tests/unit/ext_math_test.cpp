@@ -3,7 +3,7 @@
 // x^-1 = 1/x, x^0.5 = sqrt x), exact powers and logarithms, a power that is
 // exactly a tie, and C's rules for the special cases. Both ways are tried:
 // with the fast approximation and without it.
-#include "ext_math.hpp"
+#include "arith/ext_math.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "soft_ext.hpp"
+#include "arith/soft_ext.hpp"
 
 using namespace riego;
 

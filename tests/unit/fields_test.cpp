@@ -1,5 +1,5 @@
 // Number fields, compared as literal bytes; a ';' after each field shows its blanks.
-#include "fields.hpp"
+#include "console/fields.hpp"
 
 #include <gtest/gtest.h>
 

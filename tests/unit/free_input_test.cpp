@@ -1,5 +1,5 @@
 // Free-form input: typed lines in, target values or the failure out.
-#include "free_input.hpp"
+#include "console/free_input.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <tuple>
 
+#include "arith/numeric.hpp"
+#include "hydraulics/friction.hpp"
+#include "hydraulics/multi_outlet.hpp"
 #include "digits.hpp"
 #include "end_fed.hpp"
-#include "friction.hpp"
 #include "intermediate_fed.hpp"
-#include "multi_outlet.hpp"
-#include "numeric.hpp"
 #include "solver_report.hpp"
 
 using namespace riego;

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "solvers/newton.hpp"
 #include "digits.hpp"
 #include "end_fed.hpp"
 #include "intermediate_fed.hpp"
-#include "newton.hpp"
 #include "solver_report.hpp"
 
 using namespace riego;

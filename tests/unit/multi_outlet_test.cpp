@@ -1,4 +1,4 @@
-#include "multi_outlet.hpp"
+#include "hydraulics/multi_outlet.hpp"
 
 #include <gtest/gtest.h>
 

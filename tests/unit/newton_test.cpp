@@ -1,12 +1,12 @@
-#include "newton.hpp"
+#include "solvers/newton.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cmath>
 
+#include "hydraulics/friction.hpp"
 #include "digits.hpp"
-#include "friction.hpp"
 #include "solver_report.hpp"
 
 using namespace riego;

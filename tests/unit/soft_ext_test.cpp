@@ -3,7 +3,7 @@
 // special values, and the faults each operation raises. The expected bits
 // are worked out by hand from the x87's rules, and the faults from IEEE 754.
 // (tests/tools/ext_equality.cpp compares the type with the x87 itself.)
-#include "soft_ext.hpp"
+#include "arith/soft_ext.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "arith/numeric.hpp"
 #include "digits.hpp"
-#include "numeric.hpp"
 
 using namespace riego;
 using namespace riego::tolerancias;

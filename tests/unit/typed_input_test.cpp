@@ -1,6 +1,6 @@
 // The keyboard buffer: lines however the reads cut them, each byte searched
 // once, lines handed out in place, memory given back after a long line.
-#include "typed_input.hpp"
+#include "console/typed_input.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,115 @@
+#pragma once
+// power and log10 of the extended type, correctly rounded: the exact value
+// rounded once to the 64-bit mantissa, to nearest with ties to even. They
+// work on the bits of the values in integer arithmetic only, so that every
+// machine, with the hardware extended type or the software one, gets the
+// same result bit for bit.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "cpu/arithmetic_faults.hpp"
+
+namespace riego {
+
+// An extended value as the x87 stores it: the 64-bit mantissa with its
+// integer bit, then the sign bit and the 15-bit biased exponent.
+struct ExtBits {
+    std::uint64_t mantissa;
+    std::uint16_t sign_exponent;
+};
+
+// The result, or the fault that the operation raises (the value then holds
+// the sign of the infinity for a division by zero or an overflow). Sixteen
+// bytes, so that it comes back in registers.
+struct ExtResult {
+    std::uint64_t mantissa;
+    std::uint16_t sign_exponent;
+    bool fault;
+    ArithmeticFault kind;
+};
+
+// The fast way of log10, inline: for x = m 2^(k - 63), m normalized, in
+// 128-bit integers at 2^-112 from a table of 512, the terms of ln(1 + r)
+// from r^3 on in double precision. Its error is below 2^-79.5, 2^32.5 units;
+// 2^36 are allowed for. False, leaving the result to ext_log10, when that
+// leaves the rounding open, or when the result is below 2^-10 (too few bits
+// below its last place).
+namespace ext_math_detail {
+
+__extension__ typedef unsigned __int128 u128;
+__extension__ typedef __int128 i128;
+
+// Per 512th of the mantissas [2^63, 2^64): round(2^127 / c) for its middle
+// c, and -ln(that / 2^64) at 2^-112.
+struct LogStep {
+    std::uint64_t inverse;
+    u128 minus_ln;
+};
+extern const std::array<LogStep, 512> log_steps;
+extern const u128 ln2_112;     // ln 2 at 2^-112
+extern const u128 log10e_128;  // 1 / ln 10 at 2^-128, below 2^127
+
+inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa,
+                       std::uint16_t& sign_exponent) {
+    const LogStep& step = log_steps[(m >> 54) & 0x1FF];
+    const i128 r = static_cast<i128>(u128{m} * step.inverse -
+                                     (u128{1} << 127));  // r / 2^127 = rho, |rho| <= 2^-10
+    const auto rs = static_cast<std::int64_t>(r >> 56);  // rho at 2^-71
+    // rho^3/3 - rho^4/4 + ... + rho^7/7 at 2^-90 (the rest of the series is
+    // below 2^-83), as a polynomial in rs with the powers of 2 in the
+    // coefficients, in pieces that go on side by side.
+    const double d = static_cast<double>(rs), d2 = d * d, d3 = d2 * d, d5 = d3 * d2;
+    const double near = 0x1p-123 / 3 - d * (0x1p-194 / 4);
+    const double far = (0x1p-265 / 5 - d * (0x1p-336 / 6)) + d2 * (0x1p-407 / 7);
+    const double cubic = d3 * near + d5 * far;  // below 2^58.5
+    const i128 square = (i128{rs} * rs) >> 31;  // rho^2 / 2 at 2^-112
+    const u128 k_ln2 = ln2_112 * static_cast<std::uint64_t>(k < 0 ? -k : k);
+    const i128 ln_x =
+        static_cast<i128>(step.minus_ln) + (r >> 15) - square +
+        static_cast<i128>(static_cast<std::int64_t>(cubic)) * (std::int64_t{1} << 22) +
+        (k < 0 ? -static_cast<i128>(k_ln2) : static_cast<i128>(k_ln2));
+    const bool negative = ln_x < 0;
+    const u128 a = negative ? static_cast<u128>(-ln_x) : static_cast<u128>(ln_x);
+    // log10 x at 2^-112: a / ln 10, to within 3 units (the low product left out).
+    const auto a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
+    const auto b1 = static_cast<std::uint64_t>(log10e_128 >> 64),
+               b0 = static_cast<std::uint64_t>(log10e_128);
+    const u128 v = u128{a1} * b1 + ((u128{a1} * b0) >> 64) + ((u128{a0} * b1) >> 64);
+    // Normalized to 128 bits: 64 kept, 64 below, tested against the tie.
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    if (high < (std::uint64_t{1} << 38)) return false;
+    const int shift = std::countl_zero(high);  // at most 25
+    const u128 n = v << shift;
+    const auto below = static_cast<std::uint64_t>(n);
+    const std::uint64_t from_tie =
+        below - (std::uint64_t{1} << 63);  // as a two's-complement distance
+    const std::uint64_t allowed = std::uint64_t{1} << (36 + shift);
+    if (from_tie + allowed < 2 * allowed) return false;
+    std::uint64_t kept = static_cast<std::uint64_t>(n >> 64) + (below >> 63);
+    int biased = 127 - shift - 112 + 16383;
+    if (kept == 0) {  // carried past 64 bits
+        kept = std::uint64_t{1} << 63;
+        ++biased;
+    }
+    mantissa = kept;
+    sign_exponent =
+        static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | static_cast<unsigned>(biased));
+    return true;
+}
+
+// The same functions with the fast approximation left out, for the tests:
+// what they return must be what the fast way returns.
+ExtResult power_the_slow_way(ExtBits base, ExtBits exponent) noexcept;
+ExtResult log10_the_slow_way(ExtBits v) noexcept;
+
+}  // namespace ext_math_detail
+
+// base^exponent as C's pow: a negative base only to an integer power; 0 to a
+// negative power divides by zero.
+ExtResult ext_power(ExtBits base, ExtBits exponent) noexcept;
+// log10(v): v = 0 divides by zero, v < 0 is invalid.
+ExtResult ext_log10(ExtBits v) noexcept;
+
+}  // namespace riego

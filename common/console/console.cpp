@@ -1,0 +1,252 @@
+#include "console/console.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "arith/numeric.hpp"
+#include "platform/charset.hpp"
+#include "platform/platform.hpp"
+
+namespace riego {
+namespace {
+
+constexpr std::size_t flush_threshold = 16 * 1024;
+constexpr std::size_t longest_command = 128;
+
+void out(Console& c, std::string_view s) {
+    c.pending += s;
+    if (c.pending.size() >= flush_threshold) flush(c);
+}
+
+void end_open_line(Console& c) {
+    if (c.line_open) out(c, "\n");
+}
+
+// One line on standard error and the end of the program. If even that line
+// cannot be written, the exit status still tells.
+[[noreturn]] void end_with_report(Console& c, std::string_view what, int status) {
+    const std::string report = c.program + ": " + std::string(what) + "\n";
+    write_all(c.error_fd, report.data(), report.size());
+    std::exit(status);
+}
+
+[[noreturn]] void output_error(Console& c, int error) {
+    end_with_report(c, "no se pudo escribir la salida: " + error_text(error), status_stream_error);
+}
+
+// Like bad input: the screen as it stands is kept, then the report.
+[[noreturn]] void input_error(Console& c, int error) {
+    end_open_line(c);
+    flush(c);
+    end_with_report(c, "no se pudo leer la entrada: " + error_text(error), status_stream_error);
+}
+
+// A line of standard error that does not end the program.
+void notice(const Console& c, std::string_view what) {
+    const std::string report = c.program + ": " + std::string(what) + "\n";
+    write_all(c.error_fd, report.data(), report.size());
+}
+
+// The next keyboard line, without its line feed; false at end of input.
+// The line lies in the keyboard buffer until the next line is asked for.
+// When no whole line is waiting, the program is about to wait for the user,
+// so the screen is written out first.
+bool next_keyboard_line(Console& c, std::string_view& line) {
+    for (;;) {
+        switch (take_line(c.typed, line)) {
+            case LineState::ready: return true;
+            case LineState::exhausted: return false;
+            case LineState::needs_input: break;
+        }
+        flush(c);
+        const std::span<char> room = room_for_input(c.typed);
+        if (room.empty()) input_error(c, ENOMEM);
+        const ReadOutcome r = read_some(c.input_fd, room.data(), room.size());
+        if (r.error != 0) input_error(c, r.error);
+        input_arrived(c.typed, r.bytes);
+    }
+}
+
+// True if the line read marks the end of the input (Ctrl-Z as its last
+// character); a carriage return before the line feed is dropped first.
+bool ends_input(std::string_view& line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return !line.empty() && line.back() == end_of_file_character;
+}
+
+std::string_view without_trailing_blanks(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The characters of a typed line as the terminal shows them: in UTF-8 the
+// bytes that begin a character, the continuation bytes (10xxxxxx) not counted.
+std::size_t typed_characters(const Console& c, std::string_view line) {
+    if (!c.utf8_keyboard) return line.size();
+    std::size_t n = 0;
+    for (const char ch : line) n += (static_cast<unsigned char>(ch) & 0xC0u) != 0x80u ? 1 : 0;
+    return n;
+}
+
+// A line typed at a pause at the terminal: run whole, or not at all.
+void run_typed_command(Console& c, std::string_view command) {
+    const std::size_t characters = typed_characters(c, command);
+    if (characters < 2) return;
+    if (characters > longest_command) {
+        notice(c, "orden de mas de 128 caracteres: no se ejecuta");
+        return;
+    }
+    if (command.find('\0') != std::string_view::npos) {
+        notice(c, "orden con un caracter nulo: no se ejecuta");
+        return;
+    }
+    flush(c);
+    if (const int error = run_command(std::string(command), {c.input_fd, c.output_fd, c.error_fd})) {
+        notice(c, "no se pudo ejecutar la orden: " + error_text(error));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen as a fault leaves it, written from the fault handler: only
+// write (through write_all, which also polls), close and a buffer on the
+// stack. 0, or the error number of the write or close that failed.
+int write_out_at_fault(const void* screen) {
+    const Console& c = *static_cast<const Console*>(screen);
+    std::string_view rest = c.pending;  // not being changed: formatting never traps
+    char utf8[2 * 1024];
+    while (!rest.empty()) {
+        const std::string_view piece = rest.substr(0, sizeof utf8 / 2);
+        rest.remove_prefix(piece.size());
+        const std::size_t n = c.utf8_screen ? latin1_as_utf8(piece, utf8) : piece.size();
+        if (const int error = write_all(c.output_fd, c.utf8_screen ? utf8 : piece.data(), n)) return error;
+    }
+    if (c.line_open) {
+        if (const int error = write_all(c.output_fd, "\n", 1)) return error;
+    }
+    // Some files report a failed write only when they are closed.
+    return close_stream(c.output_fd);
+}
+
+}  // namespace
+
+Console& standard_console(std::string_view program) {
+    static Console console;  // the one screen and keyboard of the process
+    console.program = program;
+    prepare_standard_streams();
+    console.keyboard_is_terminal = is_terminal(console.input_fd);
+    console.utf8_screen = screen_needs_utf8(console.output_fd);
+    console.utf8_keyboard = keyboard_types_utf8(console.input_fd);
+    console.pending.reserve(2 * flush_threshold);
+    trap_arithmetic_faults({console.program.c_str(), console.error_fd, write_out_at_fault, &console});
+    return console;
+}
+
+void flush(Console& c) {
+    std::string_view bytes = c.pending;
+    if (c.utf8_screen) {
+        c.converted.clear();
+        append_latin1_as_utf8(c.converted, c.pending);
+        bytes = c.converted;
+    }
+    const int error = write_all(c.output_fd, bytes.data(), bytes.size());
+    c.pending.clear();
+    if (error != 0) output_error(c, error);
+}
+
+namespace detail {
+
+void emit_record(Console& c) {
+    const std::size_t start = c.record_start;
+    const bool empty = c.pending.size() == start;
+    const char control = empty ? ' ' : c.pending[start];
+    std::string_view effect;
+    switch (control) {
+        case '1': effect = "\n\f\b \r"; break;                    // new page
+        case '+': effect = "\r"; break;                              // overwrite the line
+        case '0': effect = c.line_open ? "\n\n" : "\n"; break;    // one empty line above
+        default: effect = c.line_open ? "\n" : ""; break;          // a new line
+    }
+    // The control is never shown: its effect takes its place.
+    if (empty) {
+        c.pending += effect;
+    } else if (effect.size() == 1) {
+        c.pending[start] = effect[0];
+    } else if (effect.empty()) {
+        c.pending.erase(start, 1);
+    } else {
+        c.pending.replace(start, 1, effect);
+    }
+    c.line_open = true;
+    if (c.pending.size() >= flush_threshold) flush(c);
+}
+
+void read_targets(Console& c, std::span<const Target> targets) {
+    if (c.input_ended) input_failure(c, "fin de la entrada de datos");
+    end_open_line(c);  // the user types on the line below the last record
+    c.line_open = false;
+    auto next = [&c](std::string_view& line) { return next_keyboard_line(c, line); };
+    // What the targets held, to give back after a mistyped value; both kinds are 4 bytes.
+    static_assert(sizeof(std::int32_t) == 4 && sizeof(float) == 4);
+    char before[max_targets][4];
+    for (std::size_t k = 0; k < targets.size(); ++k) std::memcpy(before[k], targets[k].where, 4);
+    for (;;) {
+        // Each request starts on a line of its own: a new try never sees the
+        // rest of the mistyped line.
+        const ReadResult r = read_values(targets, next);
+        switch (r.status) {
+            case ReadStatus::done: return;
+            case ReadStatus::end_of_input: input_failure(c, "fin de la entrada de datos");
+            case ReadStatus::bad_input: break;
+        }
+        // Scripts rely on bad input ending the program; a person at the
+        // keyboard keeps the session and types the answer again.
+        if (!c.keyboard_is_terminal) input_failure(c, "entrada no valida: " + r.message);
+        flush(c);
+        notice(c, "entrada no valida: " + r.message);
+        for (std::size_t k = 0; k < targets.size(); ++k) std::memcpy(targets[k].where, before[k], 4);
+    }
+}
+
+}  // namespace detail
+
+void wait_for_line(Console& c) {
+    if (c.input_ended) input_failure(c, "fin de la entrada de datos");
+    end_open_line(c);
+    c.line_open = false;
+    std::string_view line;
+    if (!next_keyboard_line(c, line) || ends_input(line)) input_failure(c, "fin de la entrada de datos");
+}
+
+void pause_with_message(Console& c, std::string_view message) {
+    end_open_line(c);  // line_open itself stays as it was
+    out(c, message);
+    out(c, "\n");
+    std::string_view typed;
+    if (c.input_ended || !next_keyboard_line(c, typed) || ends_input(typed)) {
+        c.input_ended = true;  // go on; the next read reports the end of input
+        return;
+    }
+    // An answer file is data, and one received from someone else must not
+    // run anything: only a line typed at the terminal is a command.
+    if (c.keyboard_is_terminal) run_typed_command(c, without_trailing_blanks(typed));
+}
+
+void stop_run(Console& c) {
+    end_open_line(c);
+    out(c, "Stop - Program terminated.\n");
+    flush(c);
+    if (const int error = close_stream(c.output_fd)) output_error(c, error);
+    std::exit(status_normal_end);
+}
+
+void input_failure(Console& c, std::string_view what) {
+    end_open_line(c);
+    flush(c);
+    end_with_report(c, what, status_input_refused);
+}
+
+}  // namespace riego

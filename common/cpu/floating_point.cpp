@@ -1,0 +1,65 @@
+#include "cpu/floating_point.hpp"
+
+#include <fenv.h>
+
+namespace riego {
+
+namespace {
+constexpr int fault_flags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+}  // namespace
+
+unsigned flagged_faults() noexcept {
+    const int raised = fetestexcept(fault_flags);
+    return ((raised & FE_INVALID) != 0 ? fault_bit(ArithmeticFault::invalid_operation) : 0u) |
+           ((raised & FE_DIVBYZERO) != 0 ? fault_bit(ArithmeticFault::division_by_zero) : 0u) |
+           ((raised & FE_OVERFLOW) != 0 ? fault_bit(ArithmeticFault::overflow) : 0u);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+// The x87's control word: a C runtime may start it at a 53-bit mantissa (a
+// Windows one does), and the formulas need the 64-bit one (PC = 11), rounding
+// to nearest (RC = 00). `unmasked` are the x87 exception bits to unmask
+// (IM 0x01, ZM 0x04, OM 0x08); the same bits of SSE's MXCSR sit 7 places
+// higher. The flags of both are cleared.
+void set_floating_point(unsigned short unmasked) {
+    const unsigned short x87_control = 0x037F & ~unmasked;
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(x87_control));
+    unsigned int mxcsr = 0;
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr &= ~0x3Fu;
+    mxcsr |= 0x3Fu << 7;
+    mxcsr &= ~(static_cast<unsigned int>(unmasked) << 7);
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+}  // namespace
+
+void prepare_floating_point() { set_floating_point(0); }
+
+bool unmask_fault_traps() {
+    set_floating_point(0x01 | 0x04 | 0x08);
+    return true;
+}
+
+void clear_pending_fault() noexcept { __asm__ volatile("fnclex"); }
+
+#else
+
+void prepare_floating_point() { feclearexcept(FE_ALL_EXCEPT); }
+
+bool unmask_fault_traps() {
+    prepare_floating_point();
+#if defined(__GLIBC__)
+    // feenableexcept fails where the trap bits do not exist (most ARM cores).
+    if (feenableexcept(fault_flags) != -1 && fegetexcept() == fault_flags) return true;
+    fedisableexcept(FE_ALL_EXCEPT);
+#endif
+    return false;
+}
+
+void clear_pending_fault() noexcept {}
+
+#endif
+
+}  // namespace riego

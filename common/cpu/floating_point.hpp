@@ -1,0 +1,30 @@
+#pragma once
+// The processor's floating point: its modes, its traps and its exception
+// flags. One implementation for x86 (x87 and SSE, floating_point_x86.cpp),
+// one for every other machine through <fenv.h> (floating_point_fenv.cpp);
+// the operating system's part of a trap, the handler, is the platform's.
+
+#include "cpu/arithmetic_faults.hpp"
+
+namespace riego {
+
+// The x87, where there is one, at its 64-bit mantissa, rounding to nearest;
+// the exception flags cleared and every exception masked.
+void prepare_floating_point();
+
+// prepare_floating_point, then division by zero, invalid operations and
+// overflow made to trap, on the x87 and on SSE. False, the exceptions left
+// masked, where the floating point cannot trap: most ARM cores, and a C
+// library with no way to unmask them (macOS).
+bool unmask_fault_traps();
+
+// Clears an exception the x87 still holds pending, so that a trap's handler
+// can run floating point on its way out; nothing elsewhere.
+void clear_pending_fault() noexcept;
+
+// The faults flagged since the flags were cleared (the x87's and SSE's, or
+// <fenv.h>'s), as a set of fault_bit: division by zero, invalid operation
+// and overflow.
+unsigned flagged_faults() noexcept;
+
+}  // namespace riego

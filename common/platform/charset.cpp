@@ -1,0 +1,50 @@
+#include "platform/charset.hpp"
+
+#include <cstdlib>
+
+namespace riego {
+
+std::string_view character_set_locale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return {};
+}
+
+bool names_utf8(std::string_view locale) {
+    std::string folded;  // lower case, hyphens dropped
+    for (const char ch : locale) {
+        if (ch == '-') continue;
+        folded += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return folded.find("utf8") != std::string::npos;
+}
+
+namespace {
+// U+0080 to U+00FF in UTF-8: 110000xx 10xxxxxx.
+constexpr char lead(unsigned char b) { return static_cast<char>(0xC0 | (b >> 6)); }
+constexpr char trail(unsigned char b) { return static_cast<char>(0x80 | (b & 0x3F)); }
+}  // namespace
+
+std::size_t latin1_as_utf8(std::string_view bytes, char* out) {
+    std::size_t n = 0;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out[n++] = ch;
+        } else {
+            out[n++] = lead(b);
+            out[n++] = trail(b);
+        }
+    }
+    return n;
+}
+
+void append_latin1_as_utf8(std::string& out, std::string_view bytes) {
+    const std::size_t start = out.size();
+    out.resize(start + 2 * bytes.size());
+    out.resize(start + latin1_as_utf8(bytes, out.data() + start));
+}
+
+}  // namespace riego

@@ -1,0 +1,91 @@
+#pragma once
+// What the suite needs from the operating system, and nothing more: whole
+// writes and single reads on the standard streams, whether the keyboard is a
+// terminal, how the screen takes its characters, the text of an error
+// number, the program's arguments, a command line run by the system's
+// command interpreter, and the handler of a floating-point trap. Everything specific to one system lives in the file
+// that implements this header for it (platform_posix.cpp,
+// platform_windows.cpp); the code above it is the same on every system.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "cpu/arithmetic_faults.hpp"
+
+namespace riego {
+
+// The standard streams carry the bytes as typed and as written: no line-end
+// translation on the way in or out.
+void prepare_standard_streams();
+
+// Writes all of `data`: an interrupted write is resumed, and a stream that
+// cannot take more for the moment (non-blocking) is waited for. 0, or the
+// error number of the write that failed. Safe in the arithmetic-fault
+// handler.
+int write_all(int fd, const char* data, std::size_t size);
+
+// The result of one read: the bytes read (0 at the end of the input), or the
+// error number of a read that failed.
+struct ReadOutcome {
+    std::size_t bytes = 0;
+    int error = 0;
+};
+
+// Reads what is there, at least one byte, into `room`: an interrupted read is
+// resumed, and a stream with nothing in it yet (non-blocking) is waited for.
+ReadOutcome read_some(int fd, char* room, std::size_t size);
+
+// Closes a stream that has been written to; 0, or the error number, since a
+// stream may report a failed write only when it is closed.
+int close_stream(int fd);
+
+// True when a person types on the stream: a terminal, a Windows console.
+bool is_terminal(int fd);
+
+// True when the text for the stream must be turned into UTF-8 before
+// write_all: a POSIX terminal whose locale's character set is UTF-8. Never
+// where write_all itself hands a console its characters (Windows), so that
+// the text is converted once or not at all.
+bool screen_needs_utf8(int fd);
+
+// True when a person types UTF-8 on the stream, so that a character may take
+// several bytes: a POSIX terminal whose locale's character set is UTF-8.
+// Never where the keyboard's characters arrive one byte each (a Windows
+// console, read as Latin-1).
+bool keyboard_types_utf8(int fd);
+
+// The system's text for an error number.
+std::string error_text(int error);
+
+// The program's arguments, argv[0] included, as the bytes of their UTF-8
+// text, so that every system reports the same bytes for them: POSIX hands
+// them over as they were given; Windows makes them from its wide-character
+// command line rather than from the code page's argv.
+std::vector<std::string> program_arguments(int argc, const char* const* argv);
+
+// The streams a command runs on: the console's keyboard, screen and error output.
+struct CommandStreams {
+    int input = 0;
+    int output = 1;
+    int error = 2;
+};
+
+// Runs `command` with the system's command interpreter as the command string
+// (never as options) and waits for it to end; 0, or the error number when it
+// could not be started. It runs as a job of its own: at a terminal it has
+// the terminal while it runs. When the program is ended by a signal while it
+// runs, no process of the command outlives the program; an interrupt typed
+// at the terminal ends the command and then the program.
+int run_command(const std::string& command, const CommandStreams& streams);
+
+// Called with the fault of a floating-point trap; never returns.
+// Async-signal-safe.
+using FaultReport = void (*)(ArithmeticFault);
+
+// Makes a floating-point trap call `report`: the handler of SIGFPE on POSIX,
+// a vectored exception handler on Windows. Whether the processor traps at
+// all is its own matter (cpu/floating_point.hpp).
+void handle_fault_traps(FaultReport report);
+
+}  // namespace riego
