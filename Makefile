@@ -4,13 +4,35 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # make install: the programs and their manual pages under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows aarch64 test-aarch64 pow-check differential dist clean
+# One target at a time: the parallel work is inside each build.
+.NOTPARALLEL:
+.PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows \
+        aarch64 test-aarch64 pow-check differential dist clean
+
+# The Debian packages beyond the compiler, CMake and the test libraries that
+# a target needs, the one list of them: `make need-<target>` installs those
+# the machine lacks (apt-get, as root or through sudo), and each target
+# below that needs some asks for them first.
+packages_windows := g++-mingw-w64-x86-64 googletest
+packages_test-windows := $(packages_windows) wine wine64
+packages_aarch64 := g++-aarch64-linux-gnu googletest
+packages_test-aarch64 := $(packages_aarch64) qemu-user
+packages_dist := $(packages_windows) mandoc zip
+packages_fuzz := clang libclang-rt-14-dev
+# What make test uses when it is there: the terminal sessions (tmux, skipped
+# without it) and the manual pages (groff).
+packages_checks := tmux groff-base
+need-%:
+	@./.ci/need-packages $(packages_$*)
+
+# Configures and builds a preset of CMakePresets.json: make preset-<name>.
+preset-%:
+	cmake --preset $* >/dev/null
+	cmake --build --preset $* -j $(JOBS)
 
 all: build
 
-build:
-	cmake --preset default >/dev/null
-	cmake --build --preset default -j $(JOBS)
+build: preset-default
 
 # Standard output holds only the program's screen: the build of what the
 # program needs reports on standard error, and says nothing when up to date.
@@ -21,15 +43,16 @@ run:
 	  exit $$status
 	@./build/default/$(PROGRAM)/$(PROGRAM)
 
-test: build
-	ctest --preset default
-
-# The whole suite again with the software extended type, faults detected
-# and the fault matrix under valgrind: what a machine without the x87 runs.
-test-soft-ext:
-	cmake --preset soft-ext >/dev/null
-	cmake --build --preset soft-ext -j $(JOBS)
-	ctest --preset soft-ext
+# make test, and the whole suite again in the sanitizer build and with the
+# software extended type (faults detected, the fault matrix under valgrind:
+# what a machine without the x87 runs): each target's preset, built, then
+# its tests.
+preset_test := default
+preset_sanitize := sanitize
+preset_test-soft-ext := soft-ext
+test sanitize test-soft-ext: %:
+	@$(MAKE) --no-print-directory preset-$(preset_$*)
+	ctest --preset $(preset_$*)
 
 # The full bit-for-bit comparison of the software extended type with the x87
 # (tests/tools/ext_equality.cpp): pairs per operation, arguments per formula.
@@ -41,14 +64,7 @@ ext-equality: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)" --strip
 
-sanitize:
-	cmake --preset sanitize >/dev/null
-	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize
-
-bench:
-	cmake --preset bench >/dev/null
-	cmake --build --preset bench -j $(JOBS)
+bench: preset-bench
 	./build/bench/bench/riego_bench
 
 # Each fuzz target runs FUZZ_SECONDS on a scratch copy of its seed corpus
@@ -57,9 +73,8 @@ bench:
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_read_free fuzz_fields
 
-fuzz:
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+fuzz: need-fuzz
+	$(MAKE) --no-print-directory preset-fuzz
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  run=build/fuzz/run/$$t; rm -rf $$run; mkdir -p $$run/corpus $$run/findings; \
 	  cp fuzz/corpus/$$t/* $$run/corpus/; \
@@ -71,36 +86,17 @@ fuzz:
 	done
 
 # The Windows programs, cross-built with MinGW-w64 (build/windows/<program>/<program>.exe),
-# and the whole test suite run with them under wine. The Debian packages
-# they need are installed when missing.
-WINDOWS_BUILD_PACKAGES := g++-mingw-w64-x86-64 googletest
-WINDOWS_TEST_PACKAGES := $(WINDOWS_BUILD_PACKAGES) wine wine64
+# and the whole test suite run with them under wine; the 64-bit ARM Linux
+# programs, cross-built and statically linked (build/aarch64/<program>/<program>),
+# and the whole suite under qemu-aarch64.
+windows aarch64: %: need-%
+	$(MAKE) --no-print-directory preset-$*
 
-windows:
-	./.ci/need-packages $(WINDOWS_BUILD_PACKAGES)
-	cmake --preset windows >/dev/null
-	cmake --build --preset windows -j $(JOBS)
-
-test-windows:
-	./.ci/need-packages $(WINDOWS_TEST_PACKAGES)
-	$(MAKE) windows
+test-windows: need-test-windows windows
 	./tests/windows/wine_run.sh
 	ctest --preset windows
 
-# The 64-bit ARM Linux programs, cross-built and statically linked
-# (build/aarch64/<program>/<program>), and the whole test suite run with them
-# under qemu-aarch64. The Debian packages they need are installed when missing.
-AARCH64_BUILD_PACKAGES := g++-aarch64-linux-gnu googletest
-AARCH64_TEST_PACKAGES := $(AARCH64_BUILD_PACKAGES) qemu-user
-
-aarch64:
-	./.ci/need-packages $(AARCH64_BUILD_PACKAGES)
-	cmake --preset aarch64 >/dev/null
-	cmake --build --preset aarch64 -j $(JOBS)
-
-test-aarch64:
-	./.ci/need-packages $(AARCH64_TEST_PACKAGES)
-	$(MAKE) aarch64
+test-aarch64: need-test-aarch64 aarch64
 	ctest --preset aarch64
 
 # The Linux and the Windows build compared: powl and log10l on the arguments
@@ -109,29 +105,22 @@ test-aarch64:
 SCRIPTS ?= 2000
 checks := build/checks
 
-pow-check: build
-	./.ci/need-packages $(WINDOWS_TEST_PACKAGES)
-	$(MAKE) windows
+pow-check: build need-test-windows windows
 	mkdir -p $(checks)
 	./build/default/tests/pow_log10_check write >$(checks)/pow_log10.linux
 	./tests/windows/wine_run.sh build/windows/tests/pow_log10_check.exe write >$(checks)/pow_log10.windows
 	./build/default/tests/pow_log10_check compare $(checks)/pow_log10.linux $(checks)/pow_log10.windows
 
-differential: build
-	./.ci/need-packages $(WINDOWS_TEST_PACKAGES)
+# Python 3 may come from elsewhere than Debian's package: only its command counts.
+differential: build need-test-windows windows
 	command -v python3 >/dev/null || ./.ci/need-packages python3
-	$(MAKE) windows
 	rm -rf $(checks)/differential
 	python3 tests/tools/differential.py --scripts $(SCRIPTS) --jobs $(JOBS) --keep $(checks)/differential \
 	  build/default build/windows
 
 # The three packages in build/dist/: the Linux archive and Debian package
 # (CPack), the Windows zip. `make test` then checks what each holds.
-DIST_PACKAGES := $(WINDOWS_BUILD_PACKAGES) mandoc zip
-
-dist: build
-	./.ci/need-packages $(DIST_PACKAGES)
-	$(MAKE) windows
+dist: build need-dist windows
 	rm -rf build/dist
 	cd build/default && cpack -B $(CURDIR)/build/dist >/dev/null
 	rm -rf build/dist/_CPack_Packages
