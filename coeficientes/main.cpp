@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "console/command_line.hpp"
 #include "console/console.hpp"
-#include "dialogue/connection_menu.hpp"
+#include "dialogue/connection_question.hpp"
+#include "dialogue/heading.hpp"
+#include "dialogue/program.hpp"
 #include "hydraulics/multi_outlet.hpp"
-#include "platform/charset.hpp"
 
 namespace riego::coeficientes {
 namespace {
@@ -26,9 +26,7 @@ struct Values {
 };
 
 void christiansen_section(Console& c, Values& v) {
-    write_free(c, " ");
-    write_free(c, "A) COEFICIENTE DE CHRISTIANSEN");
-    write_free(c, "------------------------------");
+    write_heading(c, "A) COEFICIENTE DE CHRISTIANSEN");
     write_record(c, " Longitud lateral (m), separacion (m) y caudal medio", " (l/h)?");
     read_free(c, v.L, v.Se, v.q);
     v.n = emitter_count(v.L, v.Se);
@@ -36,26 +34,9 @@ void christiansen_section(Console& c, Values& v) {
 }
 
 void connection_section(Console& c, Values& v) {
+    write_heading(c, "B) CONEXIONES EMISOR-LATERAL");
     write_free(c, " ");
-    write_free(c, "B) CONEXIONES EMISOR-LATERAL");
-    write_free(c, "----------------------------");
-    write_free(c, " ");
-    write_connection_menu(c);
-    read_free(c, v.type);
-    switch (v.type) {
-        case microtube:
-            write_free(c, "fe (Tabla pg.249 Vandrel)?");
-            read_free(c, v.fe);
-            break;
-        case on_line:
-            write_free(c, "Tipo de conexion: (1) grande, (2) estandar,", "(3) peque", enye, "a");
-            read_free(c, v.size);
-            write_free(c, "di?");
-            read_free(c, v.di);
-            break;
-        default:  // nothing more is asked
-            break;
-    }
+    ask_connection(c, {v.type, v.size, v.fe}, {"a", &v.di});
     v.fe = connection_fe(v.type, v.size, v.di, v.fe);
 }
 
@@ -68,8 +49,7 @@ void results(Console& c, Values& v) {
 }
 
 // The program: questions, four results, stop.
-[[noreturn]] void run() {
-    Console& c = standard_console("coeficientes");
+[[noreturn]] void run(Console& c) {
     Values v;
     christiansen_section(c, v);
     connection_section(c, v);
@@ -78,14 +58,15 @@ void results(Console& c, Values& v) {
 }
 
 }  // namespace
+
+constexpr ProgramUsage usage{
+    "coeficientes",
+    "Calcula el numero de emisores y el coeficiente de Christiansen de un\n"
+    "lateral, la longitud equivalente de las conexiones de los emisores y el\n"
+    "coeficiente de otras perdidas.\n"};
+
 }  // namespace riego::coeficientes
 
 int main(int argc, char** argv) {
-    riego::handle_command_line(
-        argc, argv,
-        {"coeficientes",
-         "Calcula el numero de emisores y el coeficiente de Christiansen de un\n"
-         "lateral, la longitud equivalente de las conexiones de los emisores y el\n"
-         "coeficiente de otras perdidas.\n"});
-    riego::coeficientes::run();
+    riego::run_program(argc, argv, riego::coeficientes::usage, riego::coeficientes::run);
 }

@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/command_line.hpp"
 #include "console/console.hpp"
-#include "dialogue/credits.hpp"
+#include "dialogue/menu.hpp"
+#include "dialogue/program.hpp"
 #include "dialogue/solver_messages.hpp"
+#include "dialogue/title_box.hpp"
 #include "hydraulics/friction.hpp"
 #include "data_entry.hpp"
 #include "end_fed.hpp"
@@ -31,21 +32,13 @@ struct ProgramValues {
     std::int32_t end_fed_choice = 0;
 };
 
-constexpr BoxLine title_lines[] = {
-    {"|  PROGRAMA PARA CALCULO DE LAT", "ERALES DE RIEGO LOCALIZADO  |"},
-    {"| Metodo de Colebrook (Vandrel,", " 1987, Tesmark et al, 1997) |"},
-};
+constexpr BoxLine title_line{"|  PROGRAMA PARA CALCULO DE LAT", "ERALES DE RIEGO LOCALIZADO  |"};
+constexpr BoxLine method_line{"| Metodo de Colebrook (Vandrel,", " 1987, Tesmark et al, 1997) |"};
+static_assert(is_framed_box_line(title_line));
+static_assert(is_framed_box_line(method_line));
 
-void write_title_box(Console& c) {
-    write_free(c, box_border[0], box_border[1]);
-    for (const auto& line : title_lines) write_free(c, line[0], line[1]);
-    write_free(c, box_border[0], box_border[1]);
-    write_free(c, author_credit[0], author_credit[1]);
-    write_free(c, postal_credit[0], postal_credit[1]);
-    write_free(c, box_border[0], box_border[1]);
-}
-
-void write_heading(Console& c, std::string_view heading) {
+// A section of calculations: a line of dashes, its title between empty lines.
+void write_section(Console& c, std::string_view heading) {
     write_record(c, std::string(75, '-'));  // the first dash is the carriage control
     write_free(c, " ");
     write_free(c, heading);
@@ -96,21 +89,12 @@ void intermediate_fed(Console& c, ProgramValues& p, const PauseMessages& message
                     LateralBlock::intermediate_feed);
 }
 
-// A menu: its three entries, the empty lines below them, and the choice
-// read; the third entry is the exit.
-void menu(Console& c, const std::string_view (&entries)[3], int empty_lines, std::int32_t& choice) {
-    for (const std::string_view entry : entries) write_free(c, entry);
-    for (int k = 0; k < empty_lines; ++k) write_free(c, " ");
-    read_free(c, choice);
-    if (choice == 3) stop_run(c);
-}
-
 void end_fed_menu(Console& c, ProgramValues& p, const PauseMessages& messages) {
-    write_heading(c, "LATERALES ALIMENTADOS POR UN EXTREMO");
-    menu(c,
-         {"   1- Dados q, di, i y L calcular dHl, hm and hn",
-          "   2- Dados q, i, dHl y L calcular di, hm and hn", "   3- Salida"},
-         1, p.end_fed_choice);
+    write_section(c, "LATERALES ALIMENTADOS POR UN EXTREMO");
+    ask_menu(c,
+             {"   1- Dados q, di, i y L calcular dHl, hm and hn", "   2- Dados q, i, dHl y L calcular di, hm and hn",
+              "   3- Salida"},
+             1, p.end_fed_choice);
     if (p.end_fed_choice == 2) {
         write_free(c, "Caso 2: Calculo del diametro optimo", " partiendo de dHl admisible");
         lateral_data_entry(c, p.working_values, p.entry);
@@ -123,7 +107,7 @@ void end_fed_menu(Console& c, ProgramValues& p, const PauseMessages& messages) {
 }
 
 void intermediate_feed(Console& c, ProgramValues& p, const PauseMessages& messages) {
-    write_heading(c, "LATERALES ALIMENTADOS POR UN PUNTO INTERMEDIO");
+    write_section(c, "LATERALES ALIMENTADOS POR UN PUNTO INTERMEDIO");
     write_case1_line(c);
     lateral_data_entry(c, p.working_values, p.entry);
     intermediate_fed(c, p, messages);
@@ -131,18 +115,17 @@ void intermediate_feed(Console& c, ProgramValues& p, const PauseMessages& messag
 
 // The program: title box and menu, one calculation, the wait for Enter, and
 // again, until an exit entry is chosen.
-[[noreturn]] void run() {
-    Console& c = standard_console("laterales");
+[[noreturn]] void run(Console& c) {
     const PauseMessages messages{c, true, "Subrutina de Brent: numero maximo de iteraciones alcanzado"};
     ProgramValues p;  // the program's values, for its whole life
     for (;;) {
         write_free(c, " ");
-        write_title_box(c);
+        write_title_box(c, title_line, method_line);
         write_free(c, " ");
-        menu(c,
-             {"   1- Lateral alimentado por un extremo",
-              "   2- Lateral alimentado por un punto intermedio", "   3- Salida"},
-             2, p.top_choice);
+        ask_menu(c,
+                 {"   1- Lateral alimentado por un extremo", "   2- Lateral alimentado por un punto intermedio",
+                  "   3- Salida"},
+                 2, p.top_choice);
         if (p.top_choice == 2) intermediate_feed(c, p, messages);
         if (p.top_choice == 1) end_fed_menu(c, p, messages);
         write_free(c, " <----------- Apriete retorno", " para seguir ------------>");
@@ -151,17 +134,18 @@ void intermediate_feed(Console& c, ProgramValues& p, const PauseMessages& messag
 }
 
 }  // namespace
+
+constexpr ProgramUsage usage{
+    "laterales",
+    "Calcula laterales de riego localizado con emisores a intervalos iguales:\n"
+    "para un lateral alimentado por un extremo, la perdida de carga, las\n"
+    "presiones a la entrada y minima y el regimen de presion para un diametro\n"
+    "dado, o el diametro cuya perdida total es la admisible; para un lateral\n"
+    "alimentado por un punto intermedio, donde esta ese punto y la perdida y las\n"
+    "presiones para un diametro dado.\n"};
+
 }  // namespace riego::laterales
 
 int main(int argc, char** argv) {
-    riego::handle_command_line(
-        argc, argv,
-        {"laterales",
-         "Calcula laterales de riego localizado con emisores a intervalos iguales:\n"
-         "para un lateral alimentado por un extremo, la perdida de carga, las\n"
-         "presiones a la entrada y minima y el regimen de presion para un diametro\n"
-         "dado, o el diametro cuya perdida total es la admisible; para un lateral\n"
-         "alimentado por un punto intermedio, donde esta ese punto y la perdida y las\n"
-         "presiones para un diametro dado.\n"});
-    riego::laterales::run();
+    riego::run_program(argc, argv, riego::laterales::usage, riego::laterales::run);
 }

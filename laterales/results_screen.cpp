@@ -1,5 +1,7 @@
 #include "results_screen.hpp"
 
+#include "dialogue/heading.hpp"
+
 namespace riego::laterales {
 namespace {
 
@@ -44,16 +46,12 @@ void write_row(Console& c, const LateralResults& r, const Row& k) {
 }  // namespace
 
 void write_lateral_results(Console& c, const LateralResults& r, LateralBlock kind) {
-    write_free(c, " ");
-    write_free(c, "Datos");
-    write_free(c, "-----");
+    write_heading(c, "Datos");
     for (const Row& k : data_rows) write_row(c, r, k);
     write_record(c, " Numero de goteros,              n  =", integer(5, r.n));
     if (kind != LateralBlock::found_diameter) write_row(c, r, diameter_row);
 
-    write_free(c, " ");
-    write_free(c, "Resultados");
-    write_free(c, "----------");
+    write_heading(c, "Resultados");
     if (kind == LateralBlock::found_diameter) write_row(c, r, diameter_row);
     if (kind == LateralBlock::intermediate_feed) write_row(c, r, feed_point_row);
     for (const Row& k : hydraulic_rows) write_row(c, r, k);

@@ -3,8 +3,9 @@
 // design uniformity, the emitters' manufacturing variation and the emitter
 // law. One pass: questions, the data repeated, the results, stop.
 
-#include "console/command_line.hpp"
 #include "console/console.hpp"
+#include "dialogue/heading.hpp"
+#include "dialogue/program.hpp"
 #include "platform/charset.hpp"
 #include "tolerances.hpp"
 
@@ -12,9 +13,7 @@ namespace riego::tolerancias {
 namespace {
 
 void questions(Console& c, ToleranceData& d) {
-    write_free(c, " ");
-    write_free(c, "  TOLERANCIA DE CAUDALES Y PRESIONES");
-    write_free(c, "  ----------------------------------");
+    write_heading(c, "  TOLERANCIA DE CAUDALES Y PRESIONES");
     write_record(c, " Coeficiente de Uniformidad de dise", enye, "o (CU)?");
     read_free(c, d.CU);
     write_record(c, " Coeficiente de varicion de fabricacion del emisor (CV)?");
@@ -30,9 +29,7 @@ void questions(Console& c, ToleranceData& d) {
 // The data as the program understood them, shown before any calculation so
 // that they stay on the screen if the calculation faults.
 void data_block(Console& c, const ToleranceData& d) {
-    write_free(c, " ");
-    write_free(c, "Datos");
-    write_free(c, "-----");
+    write_heading(c, "Datos");
     write_record(c, " Coeficiente de Uniformidad de dise", enye, "o (CU): ", fixed(7, 2, d.CU), slash,
                  " Coeficiente de Variacion de fabricacion del emisor (CV):", fixed(7, 2, d.CV), slash,
                  " Caudal medio del emisor (qa): ", fixed(7, 1, d.qa), " l/h", slash,
@@ -42,9 +39,7 @@ void data_block(Console& c, const ToleranceData& d) {
 }
 
 void results_block(Console& c, const Tolerances& t) {
-    write_free(c, " ");
-    write_free(c, "Resultados");
-    write_free(c, "----------");
+    write_heading(c, "Resultados");
     write_record(c, " Caudal minimo de un emisor en el lateral (qns): ", fixed(7, 2, t.qns), " l/h", slash,
                  " Presion media en el lateral (ha): ", fixed(7, 2, t.ha), " m", slash,
                  " Presion minima en el lateral (hns)", fixed(7, 2, t.hns), " m", slash,
@@ -53,8 +48,7 @@ void results_block(Console& c, const Tolerances& t) {
 }
 
 // The program: questions, the data, the results, stop.
-[[noreturn]] void run() {
-    Console& c = standard_console("tolerancias");
+[[noreturn]] void run(Console& c) {
     ToleranceData d;
     questions(c, d);
     data_block(c, d);
@@ -64,15 +58,16 @@ void results_block(Console& c, const Tolerances& t) {
 }
 
 }  // namespace
+
+constexpr ProgramUsage usage{
+    "tolerancias",
+    "Calcula, a partir del coeficiente de uniformidad de la subunidad, del\n"
+    "coeficiente de variacion de fabricacion y de la ecuacion del emisor, el\n"
+    "caudal minimo del emisor, las presiones media y minima y la variacion de\n"
+    "presion admisible en la subunidad y en sus laterales.\n"};
+
 }  // namespace riego::tolerancias
 
 int main(int argc, char** argv) {
-    riego::handle_command_line(
-        argc, argv,
-        {"tolerancias",
-         "Calcula, a partir del coeficiente de uniformidad de la subunidad, del\n"
-         "coeficiente de variacion de fabricacion y de la ecuacion del emisor, el\n"
-         "caudal minimo del emisor, las presiones media y minima y la variacion de\n"
-         "presion admisible en la subunidad y en sus laterales.\n"});
-    riego::tolerancias::run();
+    riego::run_program(argc, argv, riego::tolerancias::usage, riego::tolerancias::run);
 }

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/command_line.hpp"
 #include "console/console.hpp"
-#include "dialogue/credits.hpp"
+#include "dialogue/heading.hpp"
+#include "dialogue/menu.hpp"
+#include "dialogue/program.hpp"
 #include "dialogue/solver_messages.hpp"
+#include "dialogue/title_box.hpp"
 #include "pipe.hpp"
 
 namespace riego::tuberias {
@@ -18,7 +20,6 @@ namespace {
 
 constexpr std::int32_t choice_head_loss = 1;
 constexpr std::int32_t choice_diameter = 2;
-constexpr std::int32_t choice_exit = 3;
 
 // Everything the program keeps for the life of the process: the shared
 // working values, each case's own values and the last menu choice.
@@ -36,30 +37,16 @@ constexpr BoxLine method_line{"| Metodo de Colebrook (Vandrel, 1987,", " Tesmark
 static_assert(is_framed_box_line(title_line));
 static_assert(is_framed_box_line(method_line));
 
-void box_line(Console& c, const BoxLine& line) {
-    write_free(c, line[0], line[1]);
-}
-
-void title_and_menu(Console& c) {
+void title_and_menu(Console& c, std::int32_t& choice) {
     write_free(c, " ");
-    box_line(c, box_border);
-    box_line(c, title_line);
-    box_line(c, method_line);
-    box_line(c, box_border);
-    box_line(c, author_credit);
-    box_line(c, postal_credit);
-    box_line(c, box_border);
+    write_title_box(c, title_line, method_line);
     write_free(c, " ");
-    write_free(c, "    1- Dados q,di y L calcular J y H");
-    write_free(c, "    2- Dados q, H y L calcular di");
-    write_free(c, "    3- Salida");
-    write_free(c, " ");
+    ask_menu(c, {"    1- Dados q,di y L calcular J y H", "    2- Dados q, H y L calcular di", "    3- Salida"}, 1,
+             choice);
 }
 
 void pipe_results_block(Console& c, const WorkingValues& working_values, const PipeValues& pipe) {
-    write_free(c, " ");
-    write_free(c, "Resultados");
-    write_free(c, "----------");
+    write_heading(c, "Resultados");
     write_record(c, " q=", fixed(7, 1, working_values.q), " l/h");
     write_record(c, " di=", fixed(7, 1, pipe.di), " mm");
     write_record(c, " Re=", fixed(7, 0, pipe.Re));
@@ -70,12 +57,6 @@ void pipe_results_block(Console& c, const WorkingValues& working_values, const P
     write_free(c, " ");
 }
 
-void data_heading(Console& c) {
-    write_free(c, " ");
-    write_free(c, "Datos");
-    write_free(c, "-----");
-}
-
 // One case: the tolerance stored, the data heading, the prompt (a record of
 // two pieces), the flow, the case's second value and the length typed, the
 // calculation, the results.
@@ -84,7 +65,7 @@ void pipe_case(Console& c, std::string_view prompt, std::string_view prompt_end,
                WorkingValues& working_values, float& second_value, PipeValues& pipe,
                Calculation calculate) {
     working_values.tolerance = solver_tolerance;
-    data_heading(c);
+    write_heading(c, "Datos");
     write_record(c, prompt, prompt_end);
     read_free(c, working_values.q, second_value, pipe.L);
     calculate();
@@ -108,16 +89,12 @@ void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingVal
 
 // The program: title box and menu, one calculation, and again, until the
 // exit entry is chosen.
-[[noreturn]] void run() {
-    Console& c = standard_console("tuberias");
+[[noreturn]] void run(Console& c) {
     const PauseMessages report{c, /*interval_line=*/false, "zbrent exceeding maximum iterations"};
     ProgramValues values;
     for (;;) {
-        title_and_menu(c);
-        read_free(c, values.choice);
-        if (values.choice == choice_exit) {
-            stop_run(c);
-        } else if (values.choice == choice_diameter) {
+        title_and_menu(c, values.choice);  // the exit entry ends the program there
+        if (values.choice == choice_diameter) {
             write_free(c, "Caso 2:");
             diameter_from_head_loss(c, report, values.working_values, values.diameter_case);
         } else if (values.choice == choice_head_loss) {
@@ -129,14 +106,15 @@ void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingVal
 }
 
 }  // namespace
+
+constexpr ProgramUsage usage{
+    "tuberias",
+    "Calcula la perdida de carga por rozamiento de una tuberia (Darcy-Weisbach\n"
+    "con el factor de friccion de Colebrook-White) para un caudal, un diametro y\n"
+    "una longitud dados, o el diametro para una perdida de carga dada.\n"};
+
 }  // namespace riego::tuberias
 
 int main(int argc, char** argv) {
-    riego::handle_command_line(
-        argc, argv,
-        {"tuberias",
-         "Calcula la perdida de carga por rozamiento de una tuberia (Darcy-Weisbach\n"
-         "con el factor de friccion de Colebrook-White) para un caudal, un diametro y\n"
-         "una longitud dados, o el diametro para una perdida de carga dada.\n"});
-    riego::tuberias::run();
+    riego::run_program(argc, argv, riego::tuberias::usage, riego::tuberias::run);
 }

@@ -23,7 +23,7 @@ TEST(EveryHeader, TheListHoldsEveryFolder) {
     for (const char* name :
          {"common/platform/platform.hpp", "common/arith/numeric.hpp", "common/console/console.hpp",
           "common/solvers/brent.hpp", "common/hydraulics/pipe_hydraulics.hpp",
-          "common/dialogue/connection_menu.hpp", "laterales/end_fed.hpp",
+          "common/dialogue/connection_question.hpp", "laterales/end_fed.hpp",
           "laterales/working_values.hpp", "tuberias/pipe.hpp", "tolerancias/tolerances.hpp",
           "tests/unit/solver_report.hpp"}) {
         EXPECT_TRUE(listed(name)) << name;

@@ -1,0 +1,31 @@
+#include "dialogue/connection_question.hpp"
+
+#include "hydraulics/multi_outlet.hpp"
+#include "platform/charset.hpp"
+
+namespace riego {
+
+void ask_connection(Console& c, const ConnectionAnswers& answers, const ConnectionQuestion& question) {
+    write_record(c, " Tipo de conexion del emisor:", slash, blanks(4), "1. Sobre linea", slash, blanks(4),
+                 "2. Interlinea", slash, blanks(4), "3. Microtubo", slash);
+    read_free(c, answers.type);
+    switch (answers.type) {
+        case microtube:
+            write_free(c, "fe (Tabla pg.249 Vandrel)?");
+            read_free(c, answers.fe);
+            break;
+        case on_line:
+            // "pequeña" with the screens' own byte for the n with a tilde
+            write_free(c, "Tipo de conexion: (1) grande, (2) estandar,", "(3) peque", enye, question.size_question_end);
+            read_free(c, answers.size);
+            if (question.diameter != nullptr) {
+                write_free(c, "di?");
+                read_free(c, *question.diameter);
+            }
+            break;
+        default:  // nothing more is asked
+            break;
+    }
+}
+
+}  // namespace riego

@@ -1,0 +1,14 @@
+#pragma once
+// What every program's main does: its command line first (--help,
+// --version, or a usage error), then its console, then its dialogue, which
+// ends the program itself.
+
+#include "console/command_line.hpp"
+#include "console/console.hpp"
+
+namespace riego {
+
+[[noreturn]] void run_program(int argc, const char* const* argv, const ProgramUsage& usage,
+                              void (*dialogue)(Console& c));
+
+}  // namespace riego
