@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 using namespace riego;
 
@@ -17,8 +22,29 @@ struct FixedCase {
     int w, d;
     const char* shown;
 };
-// Names the case by what it shows, so test names stay readable and stable.
-void PrintTo(const FixedCase& c, std::ostream* os) { *os << '"' << c.shown << '"'; }
+// A test's label from the value it formats: "-1.25e+08" is m1p25ep08. The
+// test names must be unique: gtest refuses two alike.
+std::string label_of(float v) {
+    if (std::isinf(v)) return v > 0 ? "inf" : "minus_inf";
+    // The shortest decimal that reads back as v: 0.357, not 0.35699999.
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(text, nullptr) == v) break;
+    }
+    std::string label;
+    for (const char ch : std::string_view(text)) {
+        if (ch == '-') label += 'm';
+        else if (ch == '.') label += 'p';
+        else if (ch == '+') label += 'p';
+        else label += ch;
+    }
+    return label;
+}
+
+std::string fixed_label(const testing::TestParamInfo<FixedCase>& p) {
+    return label_of(p.param.v) + "_w" + std::to_string(p.param.w) + "d" + std::to_string(p.param.d);
+}
 
 class Fixed : public testing::TestWithParam<FixedCase> {};
 
@@ -47,13 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{3.769244f, 7, 2, "   3.77"}, FixedCase{22040.2f, 7, 0, " 22040."},
         FixedCase{1e-30f, 7, 2, "    .00"}, FixedCase{100000000.0f, 12, 2, "100000000.00"},
         FixedCase{0.5f, 4, 0, "  1."}, FixedCase{0.49999997f, 4, 0, "  0."},
-        FixedCase{from_bits(0x7F800000u), 7, 2, "*******"}));
+        FixedCase{from_bits(0x7F800000u), 7, 2, "*******"}),
+    fixed_label);
 
 struct FreeCase {
     float v;
     const char* shown;
 };
-void PrintTo(const FreeCase& c, std::ostream* os) { *os << '"' << c.shown << '"'; }
+std::string free_label(const testing::TestParamInfo<FreeCase>& p) { return label_of(p.param.v); }
 
 class FreeReal : public testing::TestWithParam<FreeCase> {};
 
@@ -70,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FreeCase{-0.0f, "   0.000000E+00"}, FreeCase{-3.0f, "      -3.000000"},
                     FreeCase{9999999.0f, " 9999999.000000"}, FreeCase{1e7f, "   1.000000E+07"},
                     FreeCase{from_bits(1), "   1.401298E-45"},
-                    FreeCase{0.99999994f, "   9.999999E-01"}, FreeCase{3.4028235e38f, "   3.402823E+38"}));
+                    FreeCase{0.99999994f, "   9.999999E-01"}, FreeCase{3.4028235e38f, "   3.402823E+38"}),
+    free_label);
 
 TEST(IntegerField, RightAlignedOrAsterisks) {
     EXPECT_EQ(integer_field(100, 5), "  100");

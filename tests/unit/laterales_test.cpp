@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
+#include "console/fields.hpp"
 #include "solvers/newton.hpp"
 #include "digits.hpp"
 #include "end_fed.hpp"
@@ -79,7 +82,7 @@ TEST(PressureRegime, ByTheSlopeAndTheFallOverTheFrictionLoss) {
 }
 
 TEST(PressureRegime, TheFallingLossHasNoJumpWhereTheSlopeMeetsTheFrictionGradient) {
-    // Around r = -1, where the loss once dropped from 0.357 hf to zero.
+    // Around r = -1 the loss is 0.357 hf on both sides, not zero on one.
     const float hf = 3.061f;
     const float before = pressure_regime(-0.0306f, hf, -3.0606f).dHl;
     const float after = pressure_regime(-0.0307f, hf, -3.0706f).dHl;
@@ -87,11 +90,13 @@ TEST(PressureRegime, TheFallingLossHasNoJumpWhereTheSlopeMeetsTheFrictionGradien
     EXPECT_LT(std::fabs(before - after), 0.01f);
 }
 
-TEST(PressureRegime, LabelsArePaddedToEightCharacters) {
-    EXPECT_EQ(regime_label(1), "caso1   ");
-    EXPECT_EQ(regime_label(2), "caso2   ");
-    EXPECT_EQ(regime_label(3), "caso3.1 ");
-    EXPECT_EQ(regime_label(4), "caso3.2 ");
+TEST(PressureRegime, LabelsShowInTheirSevenColumnField) {
+    const char* const shown[] = {"caso1  ", "caso2  ", "caso3.1", "caso3.2"};
+    for (std::int32_t index = 1; index <= 4; ++index) {
+        std::string field;
+        append_text(field, regime_label(index), 7);
+        EXPECT_EQ(field, shown[index - 1]) << index;
+    }
 }
 
 }  // namespace
