@@ -1,6 +1,11 @@
 #pragma once
 // Compares a float with a value written to as many significant digits as the
 // text gives: digits("0.4150797") checks seven, digits("1.0079739") eight.
+// Seven digits can hide an ulp: where a test pins a computed float, it pins
+// its bit pattern instead, EXPECT_BITS(v, 0x3EBCBFCCu), from the independent
+// model of the arithmetic (tests/tools/x87_model.py).
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -27,4 +32,6 @@ inline std::string to_digits(float actual, const std::string& expected) {
 
 }  // namespace test_support
 
+#define EXPECT_BITS(actual, expected) \
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(actual)), (expected)) << (actual)
 #define EXPECT_DIGITS(actual, expected) EXPECT_EQ(test_support::to_digits((actual), (expected)), (expected))

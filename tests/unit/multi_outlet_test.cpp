@@ -16,12 +16,13 @@ TEST(EmitterCount, TruncatesTheQuotientOfTheStoredFloats) {
     EXPECT_EQ(emitter_count(-10.0f, 3.0f), -3);
 }
 
+// The bit patterns from tests/tools/x87_model.py.
 TEST(ChristiansenFactor, Values) {
-    EXPECT_DIGITS(christiansen_factor(1), "1.0079739");
-    EXPECT_DIGITS(christiansen_factor(2), "0.6497208");
-    EXPECT_DIGITS(christiansen_factor(10), "0.4150797");
-    EXPECT_DIGITS(christiansen_factor(100), "0.3686508");
-    EXPECT_DIGITS(christiansen_factor(299), "0.3653102");
+    EXPECT_BITS(christiansen_factor(1), 0x3F81054Au);    // 1.0079739
+    EXPECT_BITS(christiansen_factor(2), 0x3F26541Au);    // 0.6497208
+    EXPECT_BITS(christiansen_factor(10), 0x3ED48555u);   // 0.4150797
+    EXPECT_BITS(christiansen_factor(100), 0x3EBCBFCCu);  // 0.3686508
+    EXPECT_BITS(christiansen_factor(299), 0x3EBB09F1u);  // 0.3653102
 }
 
 TEST(ChristiansenFactor, LargeCountsDoNotWrap) {
@@ -33,18 +34,18 @@ TEST(ChristiansenFactor, LargeCountsDoNotWrap) {
 }
 
 TEST(ConnectionLoss, BySize) {
-    EXPECT_DIGITS(connection_loss(12.0f, 1), "0.2381162");
-    EXPECT_DIGITS(connection_loss(12.0f, 2), "0.1813939");
-    EXPECT_DIGITS(connection_loss(12.0f, 3), "0.1312521");
-    EXPECT_DIGITS(connection_loss(20.0f, 1), "0.0930223");
-    EXPECT_DIGITS(connection_loss(20.0f, 2), "0.0697855");
-    EXPECT_DIGITS(connection_loss(20.0f, 3), "0.0499818");
-    EXPECT_DIGITS(connection_loss(16.0f, 2), "0.1059222");
+    EXPECT_BITS(connection_loss(12.0f, 1), 0x3E73D4BCu);  // 0.2381162
+    EXPECT_BITS(connection_loss(12.0f, 2), 0x3E39BF50u);  // 0.1813939
+    EXPECT_BITS(connection_loss(12.0f, 3), 0x3E0666F5u);  // 0.1312521
+    EXPECT_BITS(connection_loss(20.0f, 1), 0x3DBE827Fu);  // 0.0930223
+    EXPECT_BITS(connection_loss(20.0f, 2), 0x3D8EEBB8u);  // 0.0697855
+    EXPECT_BITS(connection_loss(20.0f, 3), 0x3D4CB9C1u);  // 0.0499818
+    EXPECT_BITS(connection_loss(16.0f, 2), 0x3DD8EDC2u);  // 0.1059222
 }
 
 TEST(OtherLossesFactor, Values) {
-    EXPECT_DIGITS(other_losses_factor(1.0f, 0.23f, 0.3686508f), "0.4534405");
-    EXPECT_DIGITS(other_losses_factor(1.0f, 0.1059222f, 0.3686508f), "0.4076991");
+    EXPECT_BITS(other_losses_factor(1.0f, 0.23f, 0.3686508f), 0x3EE8295Au);       // 0.4534405
+    EXPECT_BITS(other_losses_factor(1.0f, 0.1059222f, 0.3686508f), 0x3ED0BDF0u);  // 0.4076991
 }
 
 }  // namespace
