@@ -1,8 +1,9 @@
 # The programs are linked as static position-independent executables: a run
 # of a one-shot program is mostly its start-up, and a static PIE starts with
-# no dynamic loader and no symbol lookups (1.0 to 1.1 MB per program instead
-# of about 75 KB, and the C library is fixed at build time), while keeping
-# address-space randomisation. The sanitizer and fuzz builds link dynamically.
+# no dynamic loader and no symbol lookups (the price: the C library inside
+# every program, fixed at build time, and programs many times larger, as
+# `ls -l` of an installed program shows), while keeping address-space
+# randomisation. The sanitizer and fuzz builds link dynamically.
 #
 # On Windows every executable, the tests' too, is linked statically: the
 # C++ and GCC runtimes are inside the .exe, which needs only system DLLs.

@@ -39,7 +39,8 @@ struct FeedPoint {
     float y, k1, k2;
 };
 
-// k2 = 0.75 (y^3.75 + (1 - y)^3.75), kept in its own form.
+// k2 = 0.75 (y^3.75 + (1 - y)^3.75), deliberately kept in the form the
+// method fits it in, not simplified, so that it rounds as the method's own.
 float inlet_coefficient(float y);
 
 // The feeding point of a lateral rising by r = dz/hf >= 0. The fitted

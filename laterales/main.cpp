@@ -63,7 +63,10 @@ void run_calculation(Console& c, WorkingValues& w, CountEmitters count_emitters,
     write_record(c, prompt);
     read_free(c, first_value, w.i);
     const LateralResults r = calculate(w, emitters, first_value, messages);
-    w.fe = r.fe;  // as the diameter, or the last trial of the search, left it
+    // Deliberately as the diameter, or the last trial of the search, left it:
+    // after a search an on-line connection keeps the fe of the last diameter
+    // tried, not of the diameter found.
+    w.fe = r.fe;
     w.ql = r.ql;  // the intermediate-fed lateral counts one emitter more
     write_lateral_results(c, r, block);
 }
