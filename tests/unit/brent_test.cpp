@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "arith/numeric.hpp"
-#include "digits.hpp"
+#include "float_bits.hpp"
 #include "solver_report.hpp"
 
 using namespace riego;
@@ -15,7 +15,7 @@ TEST(Zbrent, SquareRootOfTwoInSevenEvaluations) {
     CountingReport report;
     const RootEstimate root = zbrent(f, 1.0f, 2.0f, 0.00001f, report);
     EXPECT_EQ(root.evaluations, 7);
-    EXPECT_DIGITS(root.x, "1.414213");
+    EXPECT_BITS(root.x, 0x3FB504F1u);  // 1.414213, from tests/tools/x87_model.py
     EXPECT_EQ(report.not_bracketed_count + report.brent_limit_count, 0);
 }
 

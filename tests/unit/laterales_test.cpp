@@ -7,7 +7,7 @@
 
 #include "console/fields.hpp"
 #include "solvers/newton.hpp"
-#include "digits.hpp"
+#include "float_bits.hpp"
 #include "end_fed.hpp"
 #include "intermediate_fed.hpp"
 #include "solver_report.hpp"
@@ -32,7 +32,7 @@ TEST(FeedPoint, AFlatLateralIsFedFromItsMiddleAfterOneEvaluation) {
 TEST(FeedPoint, ARisingLateralIsFedBeyondItsMiddle) {
     CountingReport report;
     const float y = root_in_interval_fixed(feed_point_residual, 0.0f, 1.0f, 1.0f, UnitDomain{}, report).x;
-    EXPECT_DIGITS(y, "0.8539");
+    EXPECT_BITS(y, 0x3F5A9636u);  // .8539, from tests/tools/x87_model.py
     EXPECT_EQ(report.out_of_interval_count, 0);
 }
 
@@ -74,7 +74,7 @@ TEST(PressureRegime, ByTheSlopeAndTheFallOverTheFrictionLoss) {
         EXPECT_EQ(k.index == 4, k.dHl == 0.0f) << c.i;
     }
     // Falling as fast as the friction gradient, r = -1: still 0.357 hf below the inlet.
-    EXPECT_DIGITS(pressure_regime(-J_star, hf, -J_star * 100.0f).dHl, "1.0928");
+    EXPECT_BITS(pressure_regime(-J_star, hf, -J_star * 100.0f).dHl, 0x3F8BE01Eu);  // 1.0928
     // Past -2.75 hf the fitted loss would be positive again (0.0235 hf at r = -3.27).
     EXPECT_EQ(pressure_regime(-0.1f, hf, -10.0f).dHl, 0.0f);
     // No friction loss at all: the inlet is the minimum, with no division by zero.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "digits.hpp"
+#include "float_bits.hpp"
 
 using namespace riego;
 

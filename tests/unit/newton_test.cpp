@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "hydraulics/friction.hpp"
-#include "digits.hpp"
+#include "float_bits.hpp"
 #include "solver_report.hpp"
 
 using namespace riego;
@@ -35,9 +35,9 @@ TEST(FrictionFactor, TypicalFlowConvergesInSevenEvaluationsWithoutWarning) {
     const float y = root.x;
     EXPECT_EQ(root.evaluations, 7);
     EXPECT_EQ(report.out_of_interval_count, 0);
-    EXPECT_DIGITS(y, "6.0965");
+    EXPECT_BITS(y, 0x40C316B9u);  // 6.0965, from tests/tools/x87_model.py
     EXPECT_LT(colebrook_error(y, 20.0, 1000.0), 1e-4);
-    EXPECT_DIGITS(friction_factor(20.0f, 1.0f, 125.0f, 1000.0f, 0.00001f, report), "0.0269");
+    EXPECT_BITS(friction_factor(20.0f, 1.0f, 125.0f, 1000.0f, 0.00001f, report), 0x3CDC6832u);  // .0269
 }
 
 TEST(FrictionFactor, LowReynoldsNumberWarnsOnceThenConverges) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "arith/numeric.hpp"
-#include "digits.hpp"
+#include "float_bits.hpp"
 
 using namespace riego;
 using namespace riego::tolerancias;
