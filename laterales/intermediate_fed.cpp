@@ -22,7 +22,7 @@ float inlet_coefficient(float y) {
 }
 
 Emitters intermediate_emitters(const WorkingValues& lateral) {
-    const std::int32_t n = truncate_to_int32(X(lateral.L) / X(lateral.Se) + X(1.0f));
+    const std::int32_t n = whole_count(X(lateral.L) / X(lateral.Se) + X(1.0f));
     const float qa = store(X(lateral.ql) / (X(n) - X(1)));
     return {n, qa, store(X(n) * X(qa))};
 }

@@ -1,5 +1,7 @@
 #include "hydraulics/multi_outlet.hpp"
 
+#include <limits>
+
 #include "arith/numeric.hpp"
 
 namespace riego {
@@ -26,7 +28,19 @@ constexpr float m_minus_1 = flow_exponent - 1.0f;  // 0.75
 
 }  // namespace
 
-std::int32_t emitter_count(float L, float Se) { return truncate_to_int32(X(L) / X(Se)); }
+std::int32_t whole_count(ext quotient) {
+    const std::int32_t truncated = truncate_to_int32(quotient);
+    const ext rest = quotient - X(truncated);  // exact: within (-1, 1)
+    const std::int32_t step = rest > X(0.5f) ? 1 : rest < -X(0.5f) ? -1 : 0;
+    const ext nearest = X(truncated) + X(step);
+    if (nearest > X(std::numeric_limits<std::int32_t>::max())) return truncated;
+    if (absolute_value(quotient - nearest) <= absolute_value(quotient) * X(0x1p-21f)) {
+        return truncated + step;
+    }
+    return truncated;
+}
+
+std::int32_t emitter_count(float L, float Se) { return whole_count(X(L) / X(Se)); }
 
 float christiansen_factor(std::int32_t n) {
     // 6 n^2 is exact in the extended type for every 32-bit n; a 32-bit

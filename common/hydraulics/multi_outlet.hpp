@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "arith/numeric.hpp"
+
 namespace riego {
 
 // The flow exponent m of the head-loss law J ~ q^m for which the lateral's
@@ -25,8 +27,18 @@ enum ConnectionType : std::int32_t { on_line = 1, in_line = 2, microtube = 3 };
 // Equivalent length of an in-line emitter connection, m, whatever the diameter.
 constexpr float in_line_fe = 0.23f;
 
-// n = trunc(L / Se): the quotient of the stored floats, truncated.
-// L = 90, Se = 0.3 gives 299, since 0.3 is stored as 0.300000012.
+// The whole number of outlets a quotient stands for: the integer nearest the
+// quotient when it lies within 2^-21 of it, relative to the quotient, and the
+// quotient truncated otherwise. Typed decimals are stored in single precision
+// (0.3 as 0.300000012), so a length that is a whole number of spacings gives
+// a quotient just short of the integer meant: 90 / 0.3 is 299.99998, and the
+// lateral has 300 emitters. 2^-21 is a few float roundings of L and Se, far
+// below the share of a spacing a real lateral's length can fall short by.
+// A quotient outside the 32-bit range is an arithmetic fault.
+std::int32_t whole_count(ext quotient);
+
+// n = whole_count(L / Se), of the stored floats: 90 / 0.3 gives 300, 100 /
+// 0.3 gives 333.
 std::int32_t emitter_count(float L, float Se);
 
 // F = 1/(m + 1) + 1/(2n) + sqrt(m - 1)/(6 n^2) for the flow exponent m = 1.75.

@@ -9,10 +9,13 @@ decimal to 90 digits and then rounded once, as the suite's correctly rounded
 power and log10 do. Written from the formulas, not from the program.
 
     x87_model.py            prints the bit patterns the unit tests pin
+    x87_model.py block end-fed|intermediate L Se q ha di i
+                            the results block of an in-line lateral
 """
 from decimal import Decimal, getcontext
 from fractions import Fraction
 import struct
+import sys
 
 getcontext().prec = 90
 
@@ -114,6 +117,15 @@ def falling_loss(hf, dz):
     return store(ext(hf * ext(ext(1 + r) + ext(f(0.357) * power(-r, f(1.57))))))
 
 
+# --- counts
+def whole_count(q):
+    """The integer nearest q when within 2^-21 of q relative to q, else q truncated."""
+    nearest = round(q)  # ties do not matter: a tie is never within 2^-21
+    if abs(q - nearest) <= abs(q) * Fraction(1, 2 ** 21):
+        return int(nearest)
+    return int(q)  # toward zero
+
+
 # --- the pipe and the lateral
 def reynolds(q, di):
     return store(ext(ext(q * f(352.64)) / di))
@@ -201,7 +213,7 @@ def lateral_fe(connection, di):
 
 
 def end_fed(L, Se, q, ha, connection, i, di, report, interval=NARROW):
-    n = int(ext(L / Se))
+    n = whole_count(ext(L / Se))
     ql = store(ext(n * q))
     F = christiansen_factor(n)
     fe = lateral_fe(connection, di)
@@ -212,7 +224,7 @@ def end_fed(L, Se, q, ha, connection, i, di, report, interval=NARROW):
         hm = store(ext(ha + ext(f(0.733) * h["hf"])))
     else:
         hm = store(ext(ext(ha + ext(f(0.733) * h["hf"])) + ext(f(0.5) * dz)))
-    h.update(fe=fe, dHl=dHl, hm=hm, hn=store(ext(hm - dHl)), index=index, ql=ql)
+    h.update(fe=fe, dHl=dHl, hm=hm, hn=store(ext(hm - dHl)), index=index, ql=ql, n=n, qa=q, F=F)
     return h
 
 
@@ -305,10 +317,10 @@ def inlet_coefficient(y):
 
 
 def intermediate(L, Se, q, ha, connection, i, di, report):
-    n_end = int(ext(L / Se))
+    n_end = whole_count(ext(L / Se))
     ql_entry = store(ext(n_end * q))
     F = christiansen_factor(n_end)
-    n = int(ext(ext(L / Se) + 1))
+    n = whole_count(ext(ext(L / Se) + 1))
     qa = store(ext(ql_entry / ext(n - 1)))
     ql = store(ext(n * qa))
     fe = lateral_fe(connection, di)
@@ -329,9 +341,87 @@ def intermediate(L, Se, q, ha, connection, i, di, report):
     x = store(ext(L * y_shown))
     dHl = store(ext(k1 * h["hf"]))
     hm = store(ext(ext(ha + ext(k2 * h["hf"])) - ext(ext(y - f(0.5)) * rise)))
-    h.update(x=x, dHl=dHl, hm=hm, hn=store(ext(hm - dHl)), ql=ql, n=n, fe=fe)
+    h.update(x=x, dHl=dHl, hm=hm, hn=store(ext(hm - dHl)), ql=ql, n=n, fe=fe, qa=qa, F=F)
     return h
 
+
+# --- the results block of a lateral on the screen
+def fixed(v, w, d):
+    """The fixed(w,d) field: half away from zero, at most 7 significant digits."""
+    from decimal import ROUND_HALF_UP
+    x = dec(Fraction(v))
+    neg = x < 0
+    x = abs(x)
+    r = x.quantize(Decimal(1).scaleb(-d), rounding=ROUND_HALF_UP)
+    if r != 0 and len(r.as_tuple().digits) > 7:
+        r = x.quantize(Decimal(1).scaleb(r.adjusted() - 6), rounding=ROUND_HALF_UP).quantize(Decimal(1).scaleb(-d))
+    t = format(r, "f")
+    if "." not in t:
+        t += "."
+    whole, part = t.split(".")
+    if whole == "0" and d > 0:
+        whole = ""
+    t = whole + "." + part
+    if neg and r != 0:
+        t = "-" + t
+    return "*" * w if len(t) > w else t.rjust(w)
+
+
+REGIMES = {1: "caso1  ", 2: "caso2  ", 3: "caso3.1", 4: "caso3.2"}
+
+
+def lateral_block(h, data, kind):
+    """The lines of the block: kind "given" (end-fed, typed di) or "intermediate"."""
+    row = lambda label, v, w, d, unit="": "%s%s%s" % (label, fixed(v, w, d), unit)
+    lines = ["Datos", "-----",
+             row("Caudal medio del emisor,        qa =", h["qa"], 7, 1, " l/h"),
+             row("Presion media del emisor,       ha =", data["ha"], 7, 1, " m"),
+             row("Longitud del lateral,           l  =", data["L"], 7, 1, " m"),
+             row("Pendiente media del lateral,    i  =", data["i"], 7, 3),
+             row("Espaciamiento entre emisores,   Se =", data["Se"], 7, 1, " m"),
+             "Numero de goteros,              n  =%5d" % h["n"],
+             row("Diametro interior,              di =", data["di"], 7, 1, " mm"),
+             " ", "Resultados", "----------"]
+    if kind == "intermediate":
+        lines.append(row("Distancia al punto de conexion  x  =", h["x"], 7, 1, " m"))
+    lines += [row("Caudal total del lateral,       ql =", h["ql"], 7, 1, " l/h"),
+              row("Velocidad del agua en tuberia,  v  =", h["v"], 7, 2, "  m/s"),
+              row("Numero de Reynolds,             Re =", h["Re"], 7, 0),
+              row("Factor de friccion de Moody     f  =", h["f"], 7, 5),
+              row("Perdida de carga unitaria,      J  =", h["J"], 7, 5, "  m/m"),
+              row("Perdida de carga emisor-lateral fe =", h["fe"], 5, 2, " m"),
+              row("Coeficiente de Christiansen,    F  =", h["F"], 5, 3),
+              row("Perdida de carga unitaria total,J* =", h["J_star"], 7, 5, "  m/m"),
+              row("Perdida de carga por rozamiento,hf =", h["hf"], 7, 2, "  m")]
+    pressures = (("Perdida carga total en lateral, dHl=", "dHl"), ("Presion a la entrada de lateral,hm =", "hm"),
+                 ("Presion minima en el lateral,   hn =", "hn"))
+    for label, key in pressures:
+        if kind == "intermediate":
+            lines.append(row(label, h[key], 7, 2, " m"))
+        else:
+            lines.append(row(label, h[key], 7, 2, "  m  (%s)" % REGIMES[h["index"]]))
+    return lines
+
+
+def block_command(argv):
+    """x87_model.py block end-fed|intermediate L Se q ha di i: an in-line lateral's block."""
+    kind, L, Se, q, ha, di, i = argv
+    data = dict(L=f(L), Se=f(Se), q=f(q), ha=f(ha), di=f(di), i=f(i))
+    rep = Report()
+    if kind == "end-fed":
+        h = end_fed(data["L"], data["Se"], data["q"], data["ha"], ("in-line",), data["i"], data["di"], rep)
+        # the data block shows the emitter flow as the count gives it back: ql / n
+        h["qa"] = store(ext(h["ql"] / h["n"]))
+        lines = lateral_block(h, data, "given")
+    else:
+        h = intermediate(data["L"], data["Se"], data["q"], data["ha"], ("in-line",), data["i"], data["di"], rep)
+        lines = lateral_block(h, data, "intermediate")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "block":
+    block_command(sys.argv[2:])
+    sys.exit(0)
 
 if __name__ == "__main__":
     print("christiansen_factor")

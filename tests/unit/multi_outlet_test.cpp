@@ -2,18 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "float_bits.hpp"
 
 using namespace riego;
 
 namespace {
 
-TEST(EmitterCount, TruncatesTheQuotientOfTheStoredFloats) {
-    EXPECT_EQ(emitter_count(100.0f, 1.0f), 100);
-    EXPECT_EQ(emitter_count(100.0f, 0.5f), 200);
-    EXPECT_EQ(emitter_count(90.0f, 0.3f), 299);  // 0.3 is stored as 0.300000012
-    EXPECT_EQ(emitter_count(0.5f, 1.0f), 0);
-    EXPECT_EQ(emitter_count(-10.0f, 3.0f), -3);
+TEST(EmitterCount, AWholeNumberOfSpacingsCountsWholeOtherwiseTruncates) {
+    struct Case {
+        float L, Se;
+        std::int32_t n;
+    };
+    for (const Case c : {
+             // 0.3 and 0.4 are stored a little above themselves: the quotients
+             // fall just short of the integer meant, within 2^-21 of it
+             Case{90.0f, 0.3f, 300}, Case{120.0f, 0.4f, 300}, Case{60.0f, 0.3f, 200},
+             Case{100.0f, 1.0f, 100}, Case{100.0f, 0.5f, 200}, Case{0.3f, 0.3f, 1},
+             // not whole: truncated
+             Case{100.0f, 0.3f, 333}, Case{0.5f, 1.0f, 0}, Case{99.9f, 1.0f, 99}, Case{-10.0f, 3.0f, -3},
+             Case{16777215.0f, 1.0f, 16777215},
+         }) {
+        EXPECT_EQ(emitter_count(c.L, c.Se), c.n) << c.L << " / " << c.Se;
+    }
+}
+
+TEST(EmitterCount, TheNearestIntegerOnlyWithinTwoToTheMinus21OfTheQuotient) {
+    // 300 (1 - 2^-22) lies inside, 300 (1 - 2^-20) outside; either sign,
+    // either side of the integer.
+    EXPECT_EQ(whole_count(X(300.0f) - X(300.0f) * X(0x1p-22f)), 300);
+    EXPECT_EQ(whole_count(X(300.0f) - X(300.0f) * X(0x1p-20f)), 299);
+    EXPECT_EQ(whole_count(X(-300.0f) + X(300.0f) * X(0x1p-22f)), -300);
+    EXPECT_EQ(whole_count(X(300.0f) + X(300.0f) * X(0x1p-22f)), 300);
+    EXPECT_EQ(whole_count(X(300.0f) + X(300.0f) * X(0x1p-20f)), 300);
 }
 
 // The bit patterns from tests/tools/x87_model.py.
