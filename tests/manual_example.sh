@@ -21,7 +21,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The session lines, with the roff escapes the examples use turned into the
-# bytes the screen shows (\(,c is the byte 0xE7 of the screens).
+# bytes the screen shows (\(~n, the screens' n with a tilde, is their byte 0xE7).
 awk '
   /^\.SH/ { in_example = ($0 ~ /^\.SH "?EJEMPLO"?$/); next }
   in_example && /^\.EX/ && !done { in_block = 1; next }
@@ -48,7 +48,7 @@ while IFS= read -r line; do
     printf 'S%s\n' "$line" >>"$work/expected"
   fi
 done <"$work/session"
-sed -i -e 's/\\(,c/\xE7/g' -e 's/\\-/-/g' -e 's/\\e/\\/g' -e 's/[[:space:]]*$//' "$work/expected"
+sed -i -e 's/\\(~n/\xE7/g' -e 's/\\-/-/g' -e 's/\\e/\\/g' -e 's/[[:space:]]*$//' "$work/expected"
 
 ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$program" <"$work/typed" >"$work/out" 2>"$work/err"
 status=$?

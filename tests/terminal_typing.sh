@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# At a real terminal (tmux): the byte 0xE7 of the texts reaches a UTF-8
+# At a real terminal (tmux): the byte 0xE7 of the texts (their ñ) reaches a UTF-8
 # terminal as the character it stands for and any other terminal as stored,
 # and a mistyped answer is reported and asked for again instead of ending
 # the session. Usage: terminal_typing.sh <build dir>
@@ -28,13 +28,13 @@ start() {
 }
 bytes_have() { od -An -tx1 -v "$top/$name.bytes" | tr -d ' \n' | grep -q "$1"; }
 
-# 1. The byte 0xE7: "dise" then c-cedilla, as UTF-8 (c3 a7) on a UTF-8
-# terminal, as the byte e7 itself otherwise.
+# 1. The byte 0xE7, which the texts hold for n with a tilde: "dise" then ñ,
+# as UTF-8 (c3 b1) on a UTF-8 terminal, as the byte e7 itself otherwise.
 for locale in "LC_ALL=es_ES.UTF-8" "LC_ALL= LC_CTYPE=C.utf8" "LC_ALL= LC_CTYPE= LANG=es_ES.UTF-8"; do
   start utf8_$((++n)) tolerancias "$locale"
   wait_for "(CU)?" || continue
-  screen | grep -qF "Coeficiente de Uniformidad de diseço (CU)?" || fail "no ç on a UTF-8 terminal ($locale)"
-  bytes_have "64697365c3a76f" || fail "the terminal did not receive c3 a7 after 'dise' ($locale)"
+  screen | grep -qF "Coeficiente de Uniformidad de diseño (CU)?" || fail "no ñ on a UTF-8 terminal ($locale)"
+  bytes_have "64697365c3b16f" || fail "the terminal did not receive c3 b1 after 'dise' ($locale)"
   t send-keys -t "$name" C-d
   wait_for "[exit 1]"
 done
@@ -47,13 +47,13 @@ wait_for "(qa, l/h)?" && type_line 4
 wait_for "(e)?" && type_line 0
 wait_for "(k)?" && type_line "0.5 1.26"
 wait_for "[exit 2]"
-screen | grep -qF "Coeficiente de Uniformidad de diseço (CU):" || fail "the data block at the fault lost its ç"
-[ "$(od -An -tx1 -v "$top/$name.bytes" | tr -d ' \n' | grep -o c3a7 | wc -l)" = 2 ] || fail "not two ç at the fault"
+screen | grep -qF "Coeficiente de Uniformidad de diseño (CU):" || fail "the data block at the fault lost its ñ"
+[ "$(od -An -tx1 -v "$top/$name.bytes" | tr -d ' \n' | grep -o c3b1 | wc -l)" = 2 ] || fail "not two ñ at the fault"
 for locale in "LC_ALL=C" "LC_ALL=es_ES.ISO-8859-1" "LC_ALL= LC_CTYPE= LANG=" "LC_ALL= LC_CTYPE=es_ES LANG=es_ES.UTF-8"; do
   start latin1_$((++n)) tolerancias "$locale"
   wait_for "(CU)?" || continue
   bytes_have "64697365e76f" || fail "the byte e7 did not reach the terminal as stored ($locale)"
-  bytes_have "c3a7" && fail "UTF-8 written to a terminal whose locale is not UTF-8 ($locale)"
+  bytes_have "c3b1" && fail "UTF-8 written to a terminal whose locale is not UTF-8 ($locale)"
   t send-keys -t "$name" C-d
   wait_for "[exit 1]"
 done

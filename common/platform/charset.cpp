@@ -23,8 +23,8 @@ bool names_utf8(std::string_view locale) {
 
 namespace {
 // U+0080 to U+00FF in UTF-8: 110000xx 10xxxxxx.
-constexpr char lead(unsigned char b) { return static_cast<char>(0xC0 | (b >> 6)); }
-constexpr char trail(unsigned char b) { return static_cast<char>(0x80 | (b & 0x3F)); }
+constexpr char lead(unsigned c) { return static_cast<char>(0xC0 | (c >> 6)); }
+constexpr char trail(unsigned c) { return static_cast<char>(0x80 | (c & 0x3F)); }
 }  // namespace
 
 std::size_t latin1_as_utf8(std::string_view bytes, char* out) {
@@ -34,8 +34,9 @@ std::size_t latin1_as_utf8(std::string_view bytes, char* out) {
         if (b < 0x80) {
             out[n++] = ch;
         } else {
-            out[n++] = lead(b);
-            out[n++] = trail(b);
+            const unsigned c = screen_character(b);
+            out[n++] = lead(c);
+            out[n++] = trail(c);
         }
     }
     return n;

@@ -2,11 +2,12 @@
 // The one byte of the screens outside ASCII, and how it reaches a terminal.
 //
 // The texts are single bytes. Where Spanish spells n with a tilde ("diseno",
-// "pequena"), they hold the byte 0xE7, c with a cedilla in the ISO 8859-1
-// (Latin-1) character set. Files and pipes get it as stored. A terminal
-// whose locale is UTF-8 would show a lone 0xE7 as an invalid sequence, so
-// there every byte of 0x80 and above is written as its Latin-1 character in
-// UTF-8 (0xE7 becomes C3 A7).
+// "pequena"), they hold the byte 0xE7, which Latin-1 (ISO 8859-1) reads as
+// c with a cedilla. Files and pipes get it as stored. Where the suite
+// converts text for a screen (a UTF-8 terminal, the Windows console), every
+// byte of 0x80 and above is taken as its Latin-1 character, but for 0xE7,
+// which is shown as what it means: n with a tilde, U+00F1 (C3 B1 in UTF-8),
+// so that the screen reads "dise\u00f1o".
 
 #include <cstddef>
 #include <string>
@@ -24,7 +25,12 @@ std::string_view character_set_locale();
 // "es_ES.UTF-8" or "C.utf8".
 bool names_utf8(std::string_view locale);
 
-// Appends the Latin-1 bytes as UTF-8: two bytes for each of 0x80 and above.
+// The character a screen shows for a byte of the texts: its Latin-1
+// character, and n with a tilde for 0xE7.
+constexpr unsigned screen_character(unsigned char byte) noexcept { return byte == 0xE7 ? 0xF1u : byte; }
+
+// Appends the bytes as UTF-8, each as screen_character: two bytes for each
+// of 0x80 and above.
 void append_latin1_as_utf8(std::string& out, std::string_view bytes);
 
 // The same into a buffer of at least twice the bytes' length, without

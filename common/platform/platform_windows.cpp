@@ -65,13 +65,16 @@ int last_error() { return c_library_error(GetLastError()); }
 
 constexpr DWORD largest_transfer = 1u << 30;
 
-// A console's text, byte by byte as Latin-1 characters. No allocation: the
+// A console's text, byte by byte as the characters a screen shows for them
+// (Latin-1, and n with a tilde for the texts' 0xE7). No allocation: the
 // fault handler writes through here.
 int write_console(HANDLE h, const char* data, std::size_t size) {
     wchar_t wide[512];
     while (size > 0) {
         const std::size_t n = std::min(size, std::size(wide));
-        for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(data[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            wide[i] = static_cast<wchar_t>(screen_character(static_cast<unsigned char>(data[i])));
+        }
         DWORD done = 0;
         while (done < n) {
             DWORD written = 0;

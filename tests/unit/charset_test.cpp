@@ -19,12 +19,14 @@ TEST(Charset, LocalesThatNameUtf8) {
     }
 }
 
-TEST(Charset, Latin1BytesBecomeTwoByteUtf8AndAsciiStaysAsItIs) {
+TEST(Charset, TheTextsEnyeAndLatin1BytesBecomeTwoByteUtf8AndAsciiStaysAsItIs) {
     struct Case {
         std::string bytes, utf8;
     };
-    for (const Case& c : {Case{"dise\xE7o", "dise\xC3\xA7o"}, Case{"abc\n", "abc\n"}, Case{"\x80\xFF", "\xC2\x80\xC3\xBF"},
-                          Case{"", ""}}) {
+    // 0xE7 stands for n with a tilde: U+00F1, C3 B1; every other byte is Latin-1.
+    for (const Case& c : {Case{"dise\xE7o", "dise\xC3\xB1o"}, Case{"peque\xE7" "a", "peque\xC3\xB1" "a"},
+                          Case{"\xF1\xE6\xE8", "\xC3\xB1\xC3\xA6\xC3\xA8"}, Case{"abc\n", "abc\n"},
+                          Case{"\x80\xFF", "\xC2\x80\xC3\xBF"}, Case{"", ""}}) {
         std::string out = "> ";
         append_latin1_as_utf8(out, c.bytes);
         EXPECT_EQ(out, "> " + c.utf8);

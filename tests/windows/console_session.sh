@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Windows programs at a console: wine's console in a terminal (tmux).
-# - tolerancias: the byte 0xE7 of "dise\xE7o" reaches the console as the
-#   character U+00E7 (the terminal shows it as the UTF-8 "ç"), not as a
-#   raw byte; a mistyped value is reported and asked for again, and a
+# - tolerancias: the byte 0xE7 of "dise\xE7o" reaches the console as what
+#   the texts mean by it, n with a tilde, U+00F1 (the terminal shows the
+#   UTF-8 "ñ"), not as a raw byte; a mistyped value is reported and asked for again, and a
 #   typed ç reaches the program as the Latin-1 byte 0xE7, which the report
 #   shows as \xE7; at an arithmetic fault (e = 0 emitters per plant divides
 #   by zero after the data block), the screen written out by the fault
-#   handler shows its ç too;
+#   handler shows its ñ too;
 # - laterales, typos: a letter at the menu, a word among the lateral's data
 #   and a decimal for the connection type are each reported and asked for
 #   again; the typed lines stay on the screen below their questions, and
@@ -50,11 +50,11 @@ to_the_pause() {
   wait_for "root must be bracketed for zbrent"
 }
 
-# tolerancias: the first question, with its c-cedilla; two typos.
+# tolerancias: the first question, with its ñ; two typos.
 start tol "$tolerancias"
 wait_for "Uniformidad de dise" &&
-  { screen | grep -qF "Coeficiente de Uniformidad de diseço (CU)?" ||
-    fail "0xE7 did not show as ç: $(screen | grep -F 'Uniformidad')"; }
+  { screen | grep -qF "Coeficiente de Uniformidad de diseño (CU)?" ||
+    fail "0xE7 did not show as ñ: $(screen | grep -F 'Uniformidad')"; }
 type_line x
 wait_for 'tolerancias: entrada no valida: "x" no es un numero real valido'
 type_line "1ç"
@@ -65,7 +65,7 @@ wait_for "(qa, l/h)?" && type_line 4
 wait_for "(e)?" && type_line 0
 wait_for "(k)?" && type_line "0.5 1.26"
 wait_for "[exit 2]"
-screen | grep -qF "Coeficiente de Uniformidad de diseço (CU):" || fail "the data block at the fault lost its ç"
+screen | grep -qF "Coeficiente de Uniformidad de diseño (CU):" || fail "the data block at the fault lost its ñ"
 screen | grep -qF "tolerancias: fallo aritmetico: division por cero" || fail "no report of the fault"
 
 # laterales: typos at the console, each asked for again.
