@@ -326,8 +326,7 @@ int run_command(const std::string& command, const CommandStreams& streams) {
         close(go.write);  // else it would wait for itself, should the program end
         become_shell(start);
     }
-    close_end(go.read);
-    close_end(exec_error.write);
+    close_end(exec_error.write);  // go.read stays open until the go: a write with no reader would raise SIGPIPE
     const auto give_up_child = [&](int error) {
         if (child > 0) {
             kill(child, SIGKILL);
@@ -353,6 +352,7 @@ int run_command(const std::string& command, const CommandStreams& streams) {
     if (guardian == 0) {
         close(guard.write);
         close(go.write);
+        close(go.read);
         close(exec_error.read);
         guard_command(watch);
     }
@@ -379,17 +379,21 @@ int run_command(const std::string& command, const CommandStreams& streams) {
     // The guardian is there and the terminal handed over: the command starts.
     const char go_byte = 1;
     write_all(go.write, &go_byte, 1);
-    close_end(go.write);
+    close_pipe(go);
     sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
 
-    int status = 0;
+    // The shell's end is seen without reaping it: until the guardian has
+    // ended the group, the shell's pid, which names the group, can name no
+    // other.
+    const int flags = WEXITED | WNOWAIT | (at_terminal ? WSTOPPED : 0);
     for (;;) {
-        if (waitpid(child, &status, at_terminal ? WUNTRACED : 0) < 0) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(child), &info, flags) < 0) {
             if (errno == EINTR) continue;
-            status = 0;
             break;
         }
-        if (!WIFSTOPPED(status)) break;
+        if (info.si_code != CLD_STOPPED) break;
+        waitpid(child, nullptr, WUNTRACED | WNOHANG);  // the stop, reported, is taken
         // Stopped at the terminal (Ctrl-Z), before or after exec: the
         // program stops too, as one job with its command, and continues the
         // command when continued.
@@ -406,6 +410,13 @@ int run_command(const std::string& command, const CommandStreams& streams) {
     // the calculation goes on once that is done.
     close_end(guard.write);
     while (waitpid(guardian, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            status = 0;
+            break;
+        }
     }
     int error = 0;
     ssize_t n = 0;
