@@ -2,8 +2,9 @@
 # Lines typed at a pause at a real terminal (tmux), in tuberias: a command
 # runs, whole and as the command string, holding the terminal; a line too
 # long to run whole is not run; a signal that ends the program while its
-# command runs leaves no process of the command behind; Ctrl-C ends both,
-# and Ctrl-Z stops both until the program is continued.
+# command runs, SIGKILL included, leaves no process of the command behind,
+# and a job the command leaves in the background ends when it returns;
+# Ctrl-C ends both, and Ctrl-Z stops both until the program is continued.
 set -u
 program=$1
 source "$(dirname "$0")/tmux_support.sh"
@@ -27,9 +28,13 @@ start() {
   name=$1
   dir=$top/$name
   mkdir -p "$dir"
+  # No core files from the signals that dump one, and the sanitizer build
+  # left to end by SIGSEGV as the others do.
   cat >"$dir/start.sh" <<EOF
 PATH="$dir:\$PATH"; export PATH
 ${2:+LC_ALL=$2; export LC_ALL}
+ulimit -c 0
+ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}handle_segv=0"; export ASAN_OPTIONS
 sh -c 'echo \$\$ > "\$1/program_pid"; exec "\$2"' sh "$dir" "$program"
 echo "[exit \$?]"
 sleep 30
@@ -38,6 +43,7 @@ EOF
   t set-option -t "$name" history-limit 5000 >/dev/null
   wait_for_file "$dir/program_pid"
   pid=$(cat "$dir/program_pid")
+  parent=$(stat_field "$pid" 4)  # a shell without job control
   # Case 2 with a loss no diameter between 1 and 125 mm brackets: a pause.
   wait_for "    3- Salida" && type_line 2
   wait_for "longitud(m) de la tuberia=" && type_line "1000 0 100"
@@ -111,6 +117,49 @@ for signal in TERM:143 HUP:129; do
   screen | grep -qx "after" && fail "the command went on after the signal"
   t kill-session -t "$name"
 done
+
+# Whatever signal ends the program while its command runs, one it cannot
+# catch included, no process of the command is left: neither the shell, nor
+# its foreground command, nor a job it put in the background; nor the
+# guardian that ended them. The terminal is back with the parent, a shell
+# without job control. Each case's sleeps have arguments of their own.
+left_running() {  # the processes whose whole command line is "sleep $1"
+  local found
+  for _ in $(seq 40); do found=$(pgrep -f -x "sleep $1") || return 1; sleep 0.05; done
+  echo "$found"
+}
+gone_or_killed() {
+  local found
+  if found=$(left_running "$1"); then fail "sleep $1 ($found) was left running"; kill -9 $found; fi
+}
+k=0
+for signal in KILL USR1 USR2 ALRM PIPE ABRT SEGV XCPU VTALRM PROF; do
+  k=$((k + 1))
+  start "killed_by_$signal"
+  type_line "sleep 334$k & echo \$\$ > $dir/shell_pid; sleep 333$k; echo after"
+  wait_for_file "$dir/shell_pid"
+  shell=$(cat "$dir/shell_pid")
+  for _ in $(seq 100); do [ "$(children "$shell" | wc -l)" = 2 ] && break; sleep 0.05; done
+  [ "$(children "$shell" | wc -l)" = 2 ] || fail "no two sleeps under the command's shell"
+  started=$(children "$pid")  # the shell and the guardian
+  kill -"$signal" "$pid"
+  wait_for "[exit $((128 + $(kill -l "$signal")))]"
+  gone_or_killed "333$k"
+  gone_or_killed "334$k"
+  for p in $started; do alive "$p" && { fail "process $p started by the program outlived it"; kill -9 "$p"; }; done
+  [ "$(stat_field "$parent" 8)" = "$(stat_field "$parent" 5)" ] || fail "the terminal was not given back to the parent"
+  screen | grep -qx "after" && fail "the command went on after the signal"
+  t kill-session -t "$name"
+done
+
+# A command that returns leaving a job in the background: the job ends with
+# it, and the calculation goes on.
+start background_job
+type_line "sleep 3350 &"
+wait_for "Velocidad del agua en tuberia"
+gone_or_killed 3350
+alive "$pid" || fail "the program did not go on after its command"
+finish
 
 # Ctrl-C reaches the command, which holds the terminal, and ends the program too.
 start interrupt

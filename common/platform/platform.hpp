@@ -74,9 +74,11 @@ struct CommandStreams {
 // Runs `command` with the system's command interpreter as the command string
 // (never as options) and waits for it to end; 0, or the error number when it
 // could not be started. It runs as a job of its own: at a terminal it has
-// the terminal while it runs. When the program is ended by a signal while it
-// runs, no process of the command outlives the program; an interrupt typed
-// at the terminal ends the command and then the program.
+// the terminal while it runs. Nothing it starts outlives it: what it leaves
+// running ends when it returns, and when the program is ended while it runs,
+// by any signal, every process of the command ends too and the terminal goes
+// back to the program's parent. An interrupt typed at the terminal ends the
+// command and then the program; a stop stops both, once, until continued.
 int run_command(const std::string& command, const CommandStreams& streams);
 
 // Called with the fault of a floating-point trap; never returns.

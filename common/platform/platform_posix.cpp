@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -84,20 +86,14 @@ std::vector<std::string> program_arguments(int argc, const char* const* argv) {
 // ---------------------------------------------------------------------------
 // A command typed at a pause runs as a job of its own, in its own process
 // group: at the terminal it gets the terminal while it runs, as a shell's
-// job would, and it can be ended as a whole. Everything below that the
-// signal handlers reach is async-signal-safe.
+// job would, and it can be ended as a whole. A guardian process ends that
+// group when the command has returned (what it left in the background) or
+// when the program has ended, however it ended: nothing the command started
+// outlives it. Everything below that the signal handlers reach, and
+// everything a child runs between fork and exec, is async-signal-safe.
 namespace {
 
 constexpr int ending_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-
-// Where the C library can have the child take the terminal itself, before
-// the command starts, the command never finds itself in the background.
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 35))
-#define RIEGO_CHILD_TAKES_TERMINAL 1
-#else
-#define RIEGO_CHILD_TAKES_TERMINAL 0
-#endif
-constexpr bool child_takes_terminal = RIEGO_CHILD_TAKES_TERMINAL;
 
 // The command running. A signal handler can reach it only through a global;
 // it is changed only while the ending signals are blocked.
@@ -170,6 +166,129 @@ void end_command(int signal) {
 
 void on_ending_signal(int signal) { end_program_by(signal); }
 
+// A pipe whose ends are closed on exec, so that no command holds them: the
+// program is single-threaded, so no other thread execs in between.
+struct Pipe {
+    int read = -1;
+    int write = -1;
+};
+
+int open_pipe(Pipe& p) {
+    int ends[2];
+    if (pipe(ends) < 0) return errno;
+    p = {ends[0], ends[1]};
+    fcntl(p.read, F_SETFD, FD_CLOEXEC);
+    fcntl(p.write, F_SETFD, FD_CLOEXEC);
+    return 0;
+}
+
+void close_end(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+void close_pipe(Pipe& p) {
+    close_end(p.read);
+    close_end(p.write);
+}
+
+// What the command's child needs between fork and exec, made before fork.
+struct ShellStart {
+    char* const* argv;
+    CommandStreams streams;
+    sigset_t mask;  // the program's signal mask before the command
+    int go;         // one byte arrives once the guardian is there and the terminal handed over
+    int exec_error; // the error number of a failed exec goes back here
+};
+
+// The command's child, every signal blocked since fork: in a group of its
+// own, it waits for the program's go, then becomes the shell. Should the
+// program end before the go, the pipe tells it so, and it ends without
+// running anything. A stop that arrives meanwhile (Ctrl-Z) is held until
+// just before exec, where the program, not suspended in the start, sees it
+// in its wait for the child.
+[[noreturn]] void become_shell(const ShellStart& start) {
+    setpgid(0, 0);
+    char byte = 0;
+    ssize_t n = 0;
+    do n = read(start.go, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    if (n != 1) _exit(127);
+    const CommandStreams& s = start.streams;
+    if (s.input != 0) dup2(s.input, 0);
+    if (s.output != 1) dup2(s.output, 1);
+    if (s.error != 2) dup2(s.error, 2);
+    // The program's handlers, not exec's defaults, would catch a signal
+    // that arrives between the unblocking and exec.
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        if (sigaction(signal, nullptr, &action) < 0) continue;
+        const bool caught = (action.sa_flags & SA_SIGINFO) != 0 ||
+                            (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+        if (!caught) continue;
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        sigemptyset(&default_action.sa_mask);
+        sigaction(signal, &default_action, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &start.mask, nullptr);
+    execve("/bin/sh", start.argv, environ);
+    const int error = errno;
+    write(start.exec_error, &error, sizeof error);
+    _exit(127);
+}
+
+// What the guardian needs, copied into it by fork.
+struct Guard {
+    pid_t group;           // the command's process group
+    pid_t program;         // the guardian's parent
+    pid_t program_group;
+    int program_gone;      // read end of a pipe only the program writes to: at its end, the program has ended or the command returned
+    int terminal;          // the terminal the command holds, or -1
+    bool modes_saved;
+    termios modes;
+};
+
+void on_program_death(int) {}  // only interrupts the guardian's read
+
+// The guardian, a fork of the program, every signal blocked since fork. It
+// stands in a process group of its own, so that what is sent to the
+// program's group or typed at the terminal (Ctrl-C, Ctrl-Z) passes it by,
+// and waits for the end of the pipe. Then it kills the command's group and,
+// when the command still holds the terminal (the program was killed), gives
+// the terminal back to the program's group in the modes it had before.
+[[noreturn]] void guard_command(const Guard& g) {
+    setpgid(0, 0);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (const int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) sigaction(s, &ignore, nullptr);
+    struct sigaction notice {};
+    notice.sa_handler = on_program_death;
+    sigemptyset(&notice.sa_mask);
+    sigaction(SIGHUP, &notice, nullptr);
+#ifdef __linux__
+    // A second notice of the program's end that does not hang on the pipe:
+    // a copy of its writing end kept by anything else the program forked
+    // would hold it open.
+    prctl(PR_SET_PDEATHSIG, SIGHUP);
+#endif
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    char byte = 0;
+    while (getppid() == g.program) {  // a parent gone before the notice was set is seen here
+        const ssize_t n = read(g.program_gone, &byte, 1);
+        if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
+    kill(-g.group, SIGKILL);
+    if (g.terminal >= 0 && tcgetpgrp(g.terminal) == g.group) {
+        tcsetpgrp(g.terminal, g.program_group);
+        if (g.modes_saved) tcsetattr(g.terminal, TCSADRAIN, &g.modes);
+    }
+    _exit(0);
+}
+
 }  // namespace
 
 int run_command(const std::string& command, const CommandStreams& streams) {
@@ -182,36 +301,76 @@ int run_command(const std::string& command, const CommandStreams& streams) {
     running.terminal = at_terminal ? streams.input : -1;
     running.modes_saved = at_terminal && tcgetattr(streams.input, &running.modes) == 0;
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigmask(&attributes, &previous_mask);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (streams.input != 0) posix_spawn_file_actions_adddup2(&actions, streams.input, 0);
-    if (streams.output != 1) posix_spawn_file_actions_adddup2(&actions, streams.output, 1);
-    if (streams.error != 2) posix_spawn_file_actions_adddup2(&actions, streams.error, 2);
-#if RIEGO_CHILD_TAKES_TERMINAL
-    if (at_terminal) posix_spawn_file_actions_addtcsetpgrp_np(&actions, 0);
-#endif
     // "--": a line that begins with "-" is the command, not options of sh.
     std::string text = command;
     char shell[] = "sh";
     char flag[] = "-c";
     char end_of_options[] = "--";
     char* argv[] = {shell, flag, end_of_options, text.data(), nullptr};
-    pid_t child = 0;
-    const int spawn_error = posix_spawn(&child, "/bin/sh", &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawn_error != 0) {
+
+    // Both children start with every signal blocked: nothing of the
+    // program's runs in them, and they choose what to let through.
+    sigset_t everything;
+    sigfillset(&everything);
+    sigprocmask(SIG_BLOCK, &everything, nullptr);
+    const auto give_up = [&](int error) {
         take_terminal_back();
         running = {};
         sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
-        return spawn_error;
+        return error;
+    };
+
+    Pipe go, exec_error, guard;
+    if (const int error = open_pipe(go)) return give_up(error);
+    if (const int error = open_pipe(exec_error)) {
+        close_pipe(go);
+        return give_up(error);
     }
+    const ShellStart start{argv, streams, previous_mask, go.read, exec_error.write};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(go.write);  // else it would wait for itself, should the program end
+        become_shell(start);
+    }
+    close_end(exec_error.write);  // go.read stays open until the go: a write with no reader would raise SIGPIPE
+    const auto give_up_child = [&](int error) {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        close_pipe(go);
+        close_pipe(exec_error);
+        close_pipe(guard);
+        return give_up(error);
+    };
+    if (child < 0) return give_up_child(errno);
+    setpgid(child, child);  // here too, so that the group is there whichever runs first
+    // A stop typed while the child was still in the program's group reached
+    // both; it is the program's, and SIGCONT drops the child's pending copy,
+    // so that one Ctrl-Z stops the job once.
+    kill(child, SIGCONT);
+
+    // The guardian pipe after the child, which therefore never holds it.
+    if (const int error = open_pipe(guard)) return give_up_child(error);
+    const pid_t program = getpid();
+    const Guard watch{child, program, getpgrp(), guard.read, running.terminal, running.modes_saved, running.modes};
+    const pid_t guardian = fork();
+    if (guardian == 0) {
+        close(guard.write);
+        close(go.write);
+        close(go.read);
+        close(exec_error.read);
+        guard_command(watch);
+    }
+    if (guardian < 0) return give_up_child(errno);
+    close_end(guard.read);
+    // A stop typed meanwhile stops the program here, before the command has
+    // the terminal; the command starts once the program is continued.
+    sigset_t held = previous_mask;
+    for (const int s : ending_signals) sigaddset(&held, s);
+    sigprocmask(SIG_SETMASK, &held, nullptr);
     running.group = child;
+    if (at_terminal) hand_terminal(streams.input, child);
 
     // An ending signal while the command runs ends it with the program,
     // unless the program was started with that signal ignored.
@@ -223,19 +382,27 @@ int run_command(const std::string& command, const CommandStreams& streams) {
         sigaction(ending_signals[k], nullptr, &kept[k]);
         if (kept[k].sa_handler != SIG_IGN) sigaction(ending_signals[k], &handler, nullptr);
     }
-    if (at_terminal && !child_takes_terminal) hand_terminal(streams.input, child);
+    // The guardian is there and the terminal handed over: the command starts.
+    const char go_byte = 1;
+    write_all(go.write, &go_byte, 1);
+    close_pipe(go);
     sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
 
-    int status = 0;
+    // The shell's end is seen without reaping it: until the guardian has
+    // ended the group, the shell's pid, which names the group, can name no
+    // other.
+    const int flags = WEXITED | WNOWAIT | (at_terminal ? WSTOPPED : 0);
     for (;;) {
-        if (waitpid(child, &status, at_terminal ? WUNTRACED : 0) < 0) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(child), &info, flags) < 0) {
             if (errno == EINTR) continue;
-            status = 0;
             break;
         }
-        if (!WIFSTOPPED(status)) break;
-        // Stopped at the terminal (Ctrl-Z): the program stops too, as one
-        // job with its command, and continues the command when continued.
+        if (info.si_code != CLD_STOPPED) break;
+        waitpid(child, nullptr, WUNTRACED | WNOHANG);  // the stop, reported, is taken
+        // Stopped at the terminal (Ctrl-Z), before or after exec: the
+        // program stops too, as one job with its command, and continues the
+        // command when continued.
         hand_terminal(streams.input, getpgrp());
         raise(SIGTSTP);
         hand_terminal(streams.input, child);
@@ -245,6 +412,24 @@ int run_command(const std::string& command, const CommandStreams& streams) {
     sigprocmask(SIG_BLOCK, &ending, nullptr);
     for (std::size_t k = 0; k < std::size(ending_signals); ++k) sigaction(ending_signals[k], &kept[k], nullptr);
     take_terminal_back();
+    // The command has returned: the guardian ends what it left running, and
+    // the calculation goes on once that is done.
+    close_end(guard.write);
+    while (waitpid(guardian, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            status = 0;
+            break;
+        }
+    }
+    int error = 0;
+    ssize_t n = 0;
+    do n = read(exec_error.read, &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(sizeof error)) error = 0;
+    close_end(exec_error.read);
     // An interrupt typed at the terminal went to the command, which held
     // it; it ends the program too, as it would have without a command.
     if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT)) {
@@ -254,7 +439,7 @@ int run_command(const std::string& command, const CommandStreams& streams) {
     }
     running = {};
     sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
-    return 0;
+    return error;
 }
 
 // ---------------------------------------------------------------------------
