@@ -61,9 +61,9 @@ void results(Console& c, Values& v) {
 
 constexpr ProgramUsage usage{
     "coeficientes",
-    "Calcula el numero de emisores y el coeficiente de Christiansen de un\n"
+    "Calcula el número de emisores y el coeficiente de Christiansen de un\n"
     "lateral, la longitud equivalente de las conexiones de los emisores y el\n"
-    "coeficiente de otras perdidas.\n"};
+    "coeficiente de otras pérdidas.\n"};
 
 }  // namespace riego::coeficientes
 

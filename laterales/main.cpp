@@ -141,11 +141,11 @@ void intermediate_feed(Console& c, ProgramValues& p, const PauseMessages& messag
 constexpr ProgramUsage usage{
     "laterales",
     "Calcula laterales de riego localizado con emisores a intervalos iguales:\n"
-    "para un lateral alimentado por un extremo, la perdida de carga, las\n"
-    "presiones a la entrada y minima y el regimen de presion para un diametro\n"
-    "dado, o el diametro cuya perdida total es la admisible; para un lateral\n"
-    "alimentado por un punto intermedio, donde esta ese punto y la perdida y las\n"
-    "presiones para un diametro dado.\n"};
+    "para un lateral alimentado por un extremo, la pérdida de carga, las\n"
+    "presiones a la entrada y mínima y el régimen de presión para un diámetro\n"
+    "dado, o el diámetro cuya pérdida total es la admisible; para un lateral\n"
+    "alimentado por un punto intermedio, dónde está ese punto y la pérdida y las\n"
+    "presiones para un diámetro dado.\n"};
 
 }  // namespace riego::laterales
 

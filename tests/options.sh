@@ -53,11 +53,24 @@ for p in "$@"; do
   check "$p" 64 "" "$p: argumento desconocido: \"\\x1B[2J\\x7F\"; vease $p --help" $'\e[2J\x7f'
   check "$p" 64 "" "$p: argumento desconocido: \"a\\xC3\\xB1o\"; vease $p --help" $'a\xc3\xb1o'
 done
-# The help says where the manual is and gives every exit status.
+# The help says where the manual is (man on POSIX, the HTML manual beside
+# the .exe on Windows) and gives every exit status, with its accents: in
+# UTF-8 where the locale names it, in Latin-1 where it does not (always on
+# Windows, whose console takes its characters from Latin-1).
+latin1() { iconv -f UTF-8 -t ISO-8859-1 <<<"$1"; }
 for p in "$@"; do
-  help=$(run "$p" --help)
-  for want in "Manual: man $p" "  3   no se pudo leer la entrada o escribir la salida" "  64  argumento desconocido, o de mas tras una opcion"; do
-    grep -qxF -- "$want" <<<"$help" || { echo "$p --help lacks: $want"; failed=1; }
+  windows=false
+  [ -x "$build/$p/$p" ] || windows=true
+  for locale in C.UTF-8 C; do
+    help=$(LC_ALL=$locale run "$p" --help)
+    manual="Manual: man $p"
+    $windows && manual="Manual: $p.html, junto a $p.exe"
+    for want in "$manual" "  3   no se pudo leer la entrada o escribir la salida" \
+                "  64  argumento desconocido, o de más tras una opción" \
+                "  2   fallo aritmético en el cálculo (división por cero, raíz o logaritmo"; do
+      if [ "$locale" = C ] || $windows; then want=$(latin1 "$want"); fi
+      grep -qxF -- "$want" <<<"$help" || { echo "$p --help ($locale) lacks: $want"; failed=1; }
+    done
   done
 done
 exit $failed

@@ -62,9 +62,9 @@ void results_block(Console& c, const Tolerances& t) {
 constexpr ProgramUsage usage{
     "tolerancias",
     "Calcula, a partir del coeficiente de uniformidad de la subunidad, del\n"
-    "coeficiente de variacion de fabricacion y de la ecuacion del emisor, el\n"
-    "caudal minimo del emisor, las presiones media y minima y la variacion de\n"
-    "presion admisible en la subunidad y en sus laterales.\n"};
+    "coeficiente de variación de fabricación y de la ecuación del emisor, el\n"
+    "caudal mínimo del emisor, las presiones media y mínima y la variación de\n"
+    "presión admisible en la subunidad y en sus laterales.\n"};
 
 }  // namespace riego::tolerancias
 

@@ -109,9 +109,9 @@ void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingVal
 
 constexpr ProgramUsage usage{
     "tuberias",
-    "Calcula la perdida de carga por rozamiento de una tuberia (Darcy-Weisbach\n"
-    "con el factor de friccion de Colebrook-White) para un caudal, un diametro y\n"
-    "una longitud dados, o el diametro para una perdida de carga dada.\n"};
+    "Calcula la pérdida de carga por rozamiento de una tubería (Darcy-Weisbach\n"
+    "con el factor de fricción de Colebrook-White) para un caudal, un diámetro y\n"
+    "una longitud dados, o el diámetro para una pérdida de carga dada.\n"};
 
 }  // namespace riego::tuberias
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/charset.hpp"
 #include "platform/exit_status.hpp"
 #include "platform/platform.hpp"
 
@@ -15,14 +16,15 @@
 namespace riego {
 namespace {
 
-// Shared by the four programs; the texts stay in plain ASCII, as the screens do.
+// Shared by the four programs. Written in UTF-8, as the help is shown where
+// the locale names UTF-8; elsewhere it is turned into Latin-1 (help_text).
 constexpr std::string_view typing_rules =
-    "Sin argumentos, el programa pregunta los datos por la entrada estandar y\n"
-    "escribe los resultados en la salida estandar; las respuestas pueden venir\n"
+    "Sin argumentos, el programa pregunta los datos por la entrada estándar y\n"
+    "escribe los resultados en la salida estándar; las respuestas pueden venir\n"
     "de un fichero (programa < respuestas.txt).\n"
     "\n"
-    "Como se teclean los valores:\n"
-    "  - entre dos valores, blancos o una coma; tambien vale el fin de linea;\n"
+    "Cómo se teclean los valores:\n"
+    "  - entre dos valores, blancos o una coma; también vale el fin de línea;\n"
     "  - punto decimal, nunca coma decimal: 1,5 son los dos valores 1 y 5;\n"
     "  - / termina la respuesta y deja los valores restantes como estaban;\n"
     "  - r*v son r valores iguales a v (3*2 es 2 2 2); r* deja r valores como\n"
@@ -30,15 +32,22 @@ constexpr std::string_view typing_rules =
     "\n"
     "Opciones:\n"
     "  -h, --help     muestra esta ayuda y termina\n"
-    "  --version      muestra la version y termina\n"
+    "  --version      muestra la versión y termina\n"
     "\n"
     "Estado de salida:\n"
     "  0   fin normal (\"Stop - Program terminated.\")\n"
-    "  1   un valor tecleado no vale para su pregunta, o se acabo la entrada\n"
-    "  2   fallo aritmetico en el calculo (division por cero, raiz o logaritmo\n"
+    "  1   un valor tecleado no vale para su pregunta, o se acabó la entrada\n"
+    "  2   fallo aritmético en el cálculo (división por cero, raíz o logaritmo\n"
     "      de un negativo, desbordamiento)\n"
     "  3   no se pudo leer la entrada o escribir la salida\n"
-    "  64  argumento desconocido, o de mas tras una opcion\n";
+    "  64  argumento desconocido, o de más tras una opción\n";
+
+// The help in the character set of the locale: as written (UTF-8) where
+// the locale names UTF-8, in Latin-1 elsewhere, where every character of
+// the help has its byte.
+std::string help_text(const std::string& utf8) {
+    return help_in_utf8() ? utf8 : utf8_as_latin1(utf8);
+}
 
 // Writes the whole text and ends the program: status 0 once it is all
 // written, the stream-error status when it could not be.
@@ -83,8 +92,9 @@ void handle_command_line(int argc, const char* const* argv, const ProgramUsage& 
     // One option alone: an argument after it is refused, not ignored.
     if ((help || version) && arguments.size() == 2) {
         if (help)
-            answer(usage.name, "Uso: " + name + " [--help | --version]\n\n" + std::string(usage.what) + "\n" +
-                                   std::string(typing_rules) + "\nManual: man " + name + "\n");
+            answer(usage.name, help_text("Uso: " + name + " [--help | --version]\n\n" + std::string(usage.what) +
+                                         "\n" + std::string(typing_rules) + "\nManual: " +
+                                         manual_reference(name) + "\n"));
         answer(usage.name, name + " (riego localizado) " RIEGO_VERSION "\n");
     }
     const std::string report = help || version ? name + ": argumento de mas: \"" + shown(arguments[2])

@@ -8,7 +8,7 @@ namespace riego {
 
 struct ProgramUsage {
     std::string_view name;  // as the user types it
-    std::string_view what;  // what the program computes, lines of at most 76 characters
+    std::string_view what;  // what the program computes, in UTF-8, lines of at most 76 characters
 };
 
 // Returns when the program should run: there are no arguments. Otherwise

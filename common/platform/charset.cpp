@@ -42,6 +42,23 @@ std::size_t latin1_as_utf8(std::string_view bytes, char* out) {
     return n;
 }
 
+std::string utf8_as_latin1(std::string_view utf8) {
+    std::string out;
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const auto b = static_cast<unsigned char>(utf8[k]);
+        if (b < 0x80) {
+            out += utf8[k];
+        } else if ((b == 0xC2 || b == 0xC3) && k + 1 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[k + 1]) & 0xC0) == 0x80) {
+            out += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(utf8[k + 1]) & 0x3F));
+            ++k;
+        } else if ((b & 0xC0) != 0x80) {  // the lead byte of a character beyond Latin-1
+            out += '?';
+        }
+    }
+    return out;
+}
+
 void append_latin1_as_utf8(std::string& out, std::string_view bytes) {
     const std::size_t start = out.size();
     out.resize(start + 2 * bytes.size());

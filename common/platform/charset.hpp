@@ -33,6 +33,10 @@ constexpr unsigned screen_character(unsigned char byte) noexcept { return byte =
 // of 0x80 and above.
 void append_latin1_as_utf8(std::string& out, std::string_view bytes);
 
+// UTF-8 text as Latin-1, for a text written in UTF-8 whose characters are
+// all Latin-1 (U+0000 to U+00FF); any other character becomes "?".
+std::string utf8_as_latin1(std::string_view utf8);
+
 // The same into a buffer of at least twice the bytes' length, without
 // allocating (for the arithmetic-fault report); returns the length written.
 std::size_t latin1_as_utf8(std::string_view bytes, char* out);

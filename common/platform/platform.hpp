@@ -55,6 +55,15 @@ bool screen_needs_utf8(int fd);
 // console, read as Latin-1).
 bool keyboard_types_utf8(int fd);
 
+// True when text for the user, such as the help, is to be written in UTF-8:
+// the locale names UTF-8 (POSIX), whatever the stream. Never on Windows,
+// whose console write_all hands its characters from Latin-1.
+bool help_in_utf8();
+
+// Where the user finds the program's manual: "man tuberias" on POSIX, the
+// HTML manual shipped beside the program on Windows.
+std::string manual_reference(const std::string& program);
+
 // The system's text for an error number.
 std::string error_text(int error);
 

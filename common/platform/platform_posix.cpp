@@ -77,6 +77,10 @@ bool screen_needs_utf8(int fd) { return is_terminal(fd) && names_utf8(character_
 // The terminal's locale speaks for both its screen and its keyboard.
 bool keyboard_types_utf8(int fd) { return screen_needs_utf8(fd); }
 
+bool help_in_utf8() { return names_utf8(character_set_locale()); }
+
+std::string manual_reference(const std::string& program) { return "man " + program; }
+
 std::string error_text(int error) { return std::strerror(error); }
 
 std::vector<std::string> program_arguments(int argc, const char* const* argv) {

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "cpu/floating_point.hpp"
+#include "platform/charset.hpp"
 #include "platform/platform.hpp"
 
 namespace riego {
@@ -177,6 +178,12 @@ bool screen_needs_utf8(int) { return false; }
 
 // The console's input is read as Latin-1: a character is a byte.
 bool keyboard_types_utf8(int) { return false; }
+
+bool help_in_utf8() { return false; }
+
+std::string manual_reference(const std::string& program) {
+    return program + ".html, junto a " + program + ".exe";
+}
 
 std::string error_text(int error) {
     if (error >= 0) return std::strerror(error);
