@@ -167,7 +167,7 @@ Fixed<W> table(const Table& t) {
 }
 
 // ln(m / 2^63) for a normalized mantissa m, within 3.01 units of the last
-// place for W = 2, 2.51 for W = 4 (ERROR-BOUNDS.md).
+// place for W = 2, 1.51 for W = 4 (ERROR-BOUNDS.md).
 template <int W>
 Fixed<W> ln_mantissa(std::uint64_t m) {
     constexpr int terms = W == 2 ? 13 : 28;  // the next one is below 2^-(frac + 3)
@@ -211,7 +211,7 @@ Fixed<4> log10_238(std::uint64_t m, int k) {
 
 [[gnu::noinline, gnu::cold]] Decided slow_log10(std::uint64_t m, int k) {
     const Fixed<4> v = log10_238(m, k);
-    // Within 9273 units (ERROR-BOUNDS.md): ln 2's half unit k times, 1 / ln 10's
+    // Within 9274 units, 2^13.18 (ERROR-BOUNDS.md): ln 2's half unit k times, 1 / ln 10's
     // half unit |ln x| times, the series' few.
     ExtResult out;
     if (round_to_ext(magnitude(v), -Fixed<4>::frac, 16, v.negative(), false, out))
@@ -256,7 +256,7 @@ Fixed<W> times(const Fixed<W>& L, std::uint64_t my, int ky, bool y_negative) {
 }
 
 // 2^z for |z| < 2^17 as M 2^n with M in [1, 2], within 6.02 units of the
-// last place for W = 2 (5.52 for W = 4), and 1.39 units more for each unit of
+// last place for W = 2 (5.51 for W = 4), and 1.39 units more for each unit of
 // error in z (ERROR-BOUNDS.md).
 template <int W>
 Fixed<W> exp2(const Fixed<W>& z, int& n) {
@@ -281,11 +281,11 @@ template <int W>
 bool power_with(const Parts& x, const Parts& y, bool negative, ExtResult& out) {
     const Fixed<W> L = from_integer<W>(x.k) + ln_mantissa<W>(x.m) * table<W>(log2e);
     // log2 x = k + ln(m / 2^63) log2 e: the logarithm's error times 1.4427,
-    // then log2 e's and the product's. For W = 2, L is within 6.04 units; z
-    // within 6.04 |y| + 1; M within 6.02 + 1.39 (6.04 |y| + 1) < 2^(y_log2 + 4).
-    // For W = 4: L within 4.97, M below 2^(y_log2 + 3.8) (ERROR-BOUNDS.md).
+    // then log2 e's and the product's. For W = 2, L is within 6.03 units; z
+    // within 6.03 |y| + 1; M within 6.02 + 1.39 (6.03 |y| + 1) < 2^(y_log2 + 3.98).
+    // For W = 4: L within 3.52, M below 2^(y_log2 + 3.56) (ERROR-BOUNDS.md).
     const int y_log2 = std::max(0, y.k + 1);  // |y| < 2^y_log2
-    const int error_log2 = (W == 2 ? 6 : 7) + y_log2 + 2;  // 4 and 5.2 bits above the bound
+    const int error_log2 = (W == 2 ? 6 : 7) + y_log2 + 2;  // 4.0 and 5.4 bits above the bound
     if (error_log2 > Fixed<W>::frac - 70) return false;
     const Fixed<W> z = times(L, y.m, y.k, y.negative);
     int n = 0;
@@ -403,7 +403,7 @@ Decided power(ExtBits base, ExtBits exponent, bool fast) {
     if (exact_power(x, y, negative, out)) return {out, Tier::exact};
     // Not a tie, and within 2^(y_log2 + 9) units of one: the nearest that 238
     // bits tell, the correctly rounded result unless x^y lies within the
-    // error of M, 2^(y_log2 + 3.8) units, of the tie (ERROR-BOUNDS.md, the
+    // error of M, 2^(y_log2 + 3.56) units, of the tie (ERROR-BOUNDS.md, the
     // assumption of the last step).
     const Fixed<4> L = from_integer<4>(x.k) + ln_mantissa<4>(x.m) * table<4>(log2e);
     int n = 0;

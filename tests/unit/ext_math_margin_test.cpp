@@ -73,13 +73,13 @@ const Log10Case log10_cases[] = {
     // log10 x in [1, 2)
     {{0xd840632006fd0492, 0x4005}, {0x822be534131d4176, 0x4000}, Tier::fast, "inside +1.68"},
     {{0x9318a9633a3cf395, 0x4002}, {0xf6a6bf6b4316febe, 0x3ffe}, Tier::wide, "outside -0.55"},
-    // x near 2^13063: log10 x near 3932, 4 bits to spare below the 64
+    // x near 2^13000: log10 x near 3913 (shift 4, the least but one)
     {{0xf72855733f02c1ce, 0x72c7}, {0xf49acfb2b86c3eb9, 0x400a}, Tier::fast, "inside -1.26"},
     {{0x934600323a326258, 0x72c7}, {0xf49736b6fa3eee61, 0x400a}, Tier::wide, "outside +0.65"},
     // x near 2^-16000, a negative result
     {{0x8ae11a76c4c35365, 0x017f}, {0x96838e579c8711ac, 0xc00b}, Tier::fast, "inside +1.33"},
     {{0x9e8386633f5cd543, 0x017f}, {0x968318ba0b2a987c, 0xc00b}, Tier::wide, "outside -0.53"},
-    // x near 1.005: results near 2^-8, 24 and 25 bits to spare
+    // x near 1.005: results near 2^-8 (shift 24 and 25, near the most)
     {{0x808aa776de0bbb31, 0x3fff}, {0xf05bd89f4fb9f749, 0x3ff5}, Tier::fast, "inside +1.57"},
     {{0x809bb31e03dba8c5, 0x3fff}, {0x86eb32440f6d8701, 0x3ff6}, Tier::wide, "outside +0.75"},
     // On either side of 2^-10, far from a tie.
