@@ -166,7 +166,8 @@ Fixed<W> table(const Table& t) {
     return resized<W>(t);
 }
 
-// ln(m / 2^63) for a normalized mantissa m, within 8 units of the last place.
+// ln(m / 2^63) for a normalized mantissa m, within 3.01 units of the last
+// place for W = 2, 1.51 for W = 4 (ERROR-BOUNDS.md).
 template <int W>
 Fixed<W> ln_mantissa(std::uint64_t m) {
     constexpr int terms = W == 2 ? 13 : 28;  // the next one is below 2^-(frac + 3)
@@ -199,19 +200,26 @@ constinit const u128 log10e_128 =
 
 namespace {
 
+using ext_math_detail::Decided;
 using ext_math_detail::fast_log10;
+using ext_math_detail::Tier;
 
-[[gnu::noinline, gnu::cold]] ExtResult slow_log10(std::uint64_t m, int k) {
+Fixed<4> log10_238(std::uint64_t m, int k) {
     const Fixed<4> ln_x = from_integer<4>(k) * table<4>(ln2) + ln_mantissa<4>(m);
-    const Fixed<4> v = ln_x * table<4>(log10e);
-    // ln 2 is off by half a unit, k times: 2^14 units, then the series' few.
+    return ln_x * table<4>(log10e);
+}
+
+[[gnu::noinline, gnu::cold]] Decided slow_log10(std::uint64_t m, int k) {
+    const Fixed<4> v = log10_238(m, k);
+    // Within 9274 units, 2^13.18 (ERROR-BOUNDS.md): ln 2's half unit k times, 1 / ln 10's
+    // half unit |ln x| times, the series' few.
     ExtResult out;
-    if (!round_to_ext(magnitude(v), -Fixed<4>::frac, 16, v.negative(), false, out)) {
-        // log10 x is never a tie (it is an integer or irrational): this is the
-        // nearest that 238 bits can tell.
-        round_to_ext(magnitude(v), -Fixed<4>::frac, 0, v.negative(), true, out);
-    }
-    return out;
+    if (round_to_ext(magnitude(v), -Fixed<4>::frac, 16, v.negative(), false, out))
+        return {out, Tier::wide};
+    // log10 x is never a tie (it is an integer or irrational): this is the
+    // nearest that 238 bits can tell.
+    round_to_ext(magnitude(v), -Fixed<4>::frac, 0, v.negative(), true, out);
+    return {out, Tier::nearest};
 }
 
 // Powers ----------------------------------------------------------------------
@@ -247,9 +255,9 @@ Fixed<W> times(const Fixed<W>& L, std::uint64_t my, int ky, bool y_negative) {
     return L.negative() != y_negative ? -z : z;
 }
 
-// 2^z for |z| < 2^17 as M 2^n with M in [1, 2], within 24 units of the
-// last place for W = 2 (48 for W = 4), and 1.39 units more for each unit of
-// error in z.
+// 2^z for |z| < 2^17 as M 2^n with M in [1, 2], within 6.02 units of the
+// last place for W = 2 (5.51 for W = 4), and 1.39 units more for each unit of
+// error in z (ERROR-BOUNDS.md).
 template <int W>
 Fixed<W> exp2(const Fixed<W>& z, int& n) {
     constexpr int frac = Fixed<W>::frac;
@@ -272,9 +280,12 @@ Fixed<W> exp2(const Fixed<W>& z, int& n) {
 template <int W>
 bool power_with(const Parts& x, const Parts& y, bool negative, ExtResult& out) {
     const Fixed<W> L = from_integer<W>(x.k) + ln_mantissa<W>(x.m) * table<W>(log2e);
-    // L is within 8 units; z within 8 |y| + 1; M within 24 + 1.39 (8 |y| + 1).
+    // log2 x = k + ln(m / 2^63) log2 e: the logarithm's error times 1.4427,
+    // then log2 e's and the product's. For W = 2, L is within 6.03 units; z
+    // within 6.03 |y| + 1; M within 6.02 + 1.39 (6.03 |y| + 1) < 2^(y_log2 + 3.98).
+    // For W = 4: L within 3.52, M below 2^(y_log2 + 3.56) (ERROR-BOUNDS.md).
     const int y_log2 = std::max(0, y.k + 1);  // |y| < 2^y_log2
-    const int error_log2 = (W == 2 ? 6 : 7) + y_log2 + 2;
+    const int error_log2 = (W == 2 ? 6 : 7) + y_log2 + 2;  // 4.0 and 5.4 bits above the bound
     if (error_log2 > Fixed<W>::frac - 70) return false;
     const Fixed<W> z = times(L, y.m, y.k, y.negative);
     int n = 0;
@@ -329,13 +340,13 @@ double rough_log2(const Parts& x) {
     return x.k + std::log2(static_cast<double>(x.m) * 0x1p-63);
 }
 
-[[gnu::noinline, gnu::cold]] ExtResult special_log10(ExtBits v) {
+[[gnu::noinline, gnu::cold]] Decided special_log10(ExtBits v) {
     const Parts x = parts(v);
-    if (x.kind == Kind::nan) return nan_result(v, v);
-    if (x.kind == Kind::zero) return fault(ArithmeticFault::division_by_zero, true);
-    if (x.negative) return fault(ArithmeticFault::invalid_operation);
-    if (x.kind == Kind::infinity) return infinity(false);
-    if (x.k == 0 && x.m == top_bit) return zero(false);  // log10 1 = +0
+    if (x.kind == Kind::nan) return {nan_result(v, v), Tier::special};
+    if (x.kind == Kind::zero) return {fault(ArithmeticFault::division_by_zero, true), Tier::special};
+    if (x.negative) return {fault(ArithmeticFault::invalid_operation), Tier::special};
+    if (x.kind == Kind::infinity) return {infinity(false), Tier::special};
+    if (x.k == 0 && x.m == top_bit) return {zero(false), Tier::special};  // log10 1 = +0
     return slow_log10(x.m, x.k);
 }
 
@@ -349,66 +360,89 @@ ExtResult ext_log10(ExtBits v) noexcept {
         fast_log10(v.mantissa, biased - bias, out.mantissa, out.sign_exponent)) {
         return out;
     }
-    return special_log10(v);
+    return special_log10(v).result;
 }
 
 namespace {
 
-ExtResult power(ExtBits base, ExtBits exponent, bool fast) {
+Decided power(ExtBits base, ExtBits exponent, bool fast) {
+    constexpr Tier special = Tier::special;
     const Parts x = parts(base), y = parts(exponent);
-    if (y.kind == Kind::zero) return one();
+    if (y.kind == Kind::zero) return {one(), special};
     if (x.kind == Kind::finite && !x.negative && x.k == 0 && x.m == top_bit)
-        return one();  // 1^y = 1
-    if (x.kind == Kind::nan || y.kind == Kind::nan) return nan_result(base, exponent);
+        return {one(), special};  // 1^y = 1
+    if (x.kind == Kind::nan || y.kind == Kind::nan) return {nan_result(base, exponent), special};
     const ExponentClass c = exponent_class(y);
     const bool negative = x.negative && c.odd;  // the sign of the result
     if (y.kind == Kind::infinity) {
         const bool magnitude_one = x.kind == Kind::finite && x.k == 0 && x.m == top_bit;
-        if (magnitude_one) return one();  // (-1)^(+-inf)
+        if (magnitude_one) return {one(), special};  // (-1)^(+-inf)
         const bool below_one = x.kind == Kind::zero || (x.kind == Kind::finite && x.k < 0);
         if (x.kind == Kind::zero && y.negative)
-            return fault(ArithmeticFault::division_by_zero, false);
-        return below_one != y.negative ? zero(false) : infinity(false);
+            return {fault(ArithmeticFault::division_by_zero, false), special};
+        return {below_one != y.negative ? zero(false) : infinity(false), special};
     }
     if (x.kind == Kind::zero) {
-        if (y.negative) return fault(ArithmeticFault::division_by_zero, negative);
-        return zero(negative);
+        if (y.negative) return {fault(ArithmeticFault::division_by_zero, negative), special};
+        return {zero(negative), special};
     }
-    if (x.kind == Kind::infinity) return y.negative ? zero(negative) : infinity(negative);
-    if (x.negative && !c.integer) return fault(ArithmeticFault::invalid_operation);
+    if (x.kind == Kind::infinity) return {y.negative ? zero(negative) : infinity(negative), special};
+    if (x.negative && !c.integer) return {fault(ArithmeticFault::invalid_operation), special};
 
     // Out of range at once: |x|^y > 2^16400 or < 2^-16500; so for any |y| >
     // 2^1000, as |log2 x| > 2^-64. (No step here may raise a flag of its own.)
     const double l = rough_log2(x);
     const double z = y.k > 1000 ? ((y.negative != (l < 0)) ? -HUGE_VAL : HUGE_VAL)
                                 : std::ldexp(static_cast<double>(y.m), y.k - 63) * (y.negative ? -l : l);
-    if (z > 16400) return fault(ArithmeticFault::overflow, negative);
-    if (z < -16500) return zero(negative);
+    if (z > 16400) return {fault(ArithmeticFault::overflow, negative), special};
+    if (z < -16500) return {zero(negative), special};
 
     ExtResult out;
-    if (fast && power_with<2>(x, y, negative, out)) return out;
-    if (power_with<4>(x, y, negative, out)) return out;
-    if (exact_power(x, y, negative, out)) return out;
-    // Not a tie, and closer to one than 2^-220: the nearest that 238 bits tell.
+    if (fast && power_with<2>(x, y, negative, out)) return {out, Tier::fast};
+    if (power_with<4>(x, y, negative, out)) return {out, Tier::wide};
+    if (exact_power(x, y, negative, out)) return {out, Tier::exact};
+    // Not a tie, and within 2^(y_log2 + 9) units of one: the nearest that 238
+    // bits tell, the correctly rounded result unless x^y lies within the
+    // error of M, 2^(y_log2 + 3.56) units, of the tie (ERROR-BOUNDS.md, the
+    // assumption of the last step).
     const Fixed<4> L = from_integer<4>(x.k) + ln_mantissa<4>(x.m) * table<4>(log2e);
     int n = 0;
     const Fixed<4> M = exp2(times(L, y.m, y.k, y.negative), n);
     round_to_ext(M, n - Fixed<4>::frac, 0, negative, true, out);
-    return out;
+    return {out, Tier::nearest};
 }
 
 }  // namespace
 
 ExtResult ext_power(ExtBits base, ExtBits exponent) noexcept {
-    return power(base, exponent, true);
+    return power(base, exponent, true).result;
 }
 
 namespace ext_math_detail {
 ExtResult power_the_slow_way(ExtBits base, ExtBits exponent) noexcept {
-    return power(base, exponent, false);
+    return power(base, exponent, false).result;
 }
 ExtResult log10_the_slow_way(ExtBits v) noexcept {
+    return special_log10(v).result;
+}
+Decided power_decided(ExtBits base, ExtBits exponent) noexcept {
+    return power(base, exponent, true);
+}
+Decided log10_decided(ExtBits v) noexcept {
+    const int biased = v.sign_exponent;
+    ExtResult out{};
+    if (biased >= 1 && biased < 0x7FFF && (v.mantissa & top_bit) != 0 &&
+        fast_log10(v.mantissa, biased - bias, out.mantissa, out.sign_exponent)) {
+        return {out, Tier::fast};
+    }
     return special_log10(v);
+}
+u128 log10_at_112(std::uint64_t m, int k) noexcept {
+    const Fixed<4> v = magnitude(log10_238(m, k));
+    Fixed<4> half;
+    half.limb[1] = std::uint64_t{1} << 61;  // 2^125: half of 2^-112 at 2^-238
+    const Fixed<4> r = shifted(v + half, 126);
+    return (u128{r.limb[1]} << 64) | r.limb[0];
 }
 }  // namespace ext_math_detail
 

@@ -31,8 +31,9 @@ struct ExtResult {
 };
 
 // The fast way of log10, inline: for x = m 2^(k - 63), m normalized, in
-// 128-bit integers at 2^-112 from a table of 512, the terms of ln(1 + r)
-// from r^3 on in double precision. Its error is below 2^-79.5, 2^32.5 units;
+// 128-bit integers at 2^-112 from a table of 512, the terms of ln(1 + rho)
+// from rho^3 on in double precision. ERROR-BOUNDS.md derives the error of the
+// approximation: below 2^32.01 units of 2^-112 in ln x, 2^30.81 in log10 x;
 // 2^36 are allowed for. False, leaving the result to ext_log10, when that
 // leaves the rounding open, or when the result is below 2^-10 (too few bits
 // below its last place).
@@ -51,11 +52,16 @@ extern const std::array<LogStep, 512> log_steps;
 extern const u128 ln2_112;     // ln 2 at 2^-112
 extern const u128 log10e_128;  // 1 / ln 10 at 2^-128, below 2^127
 
-inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa,
-                       std::uint16_t& sign_exponent) {
+// |log10 x| at 2^-112, and its sign: what fast_log10 rounds.
+struct Log10Approximation {
+    u128 v;
+    bool negative;
+};
+
+inline Log10Approximation fast_log10_approximation(std::uint64_t m, int k) {
     const LogStep& step = log_steps[(m >> 54) & 0x1FF];
     const i128 r = static_cast<i128>(u128{m} * step.inverse -
-                                     (u128{1} << 127));  // r / 2^127 = rho, |rho| <= 2^-10
+                                     (u128{1} << 127));  // r / 2^127 = rho, |rho| < 2^-10
     const auto rs = static_cast<std::int64_t>(r >> 56);  // rho at 2^-71
     // rho^3/3 - rho^4/4 + ... + rho^7/7 at 2^-90 (the rest of the series is
     // below 2^-83), as a polynomial in rs with the powers of 2 in the
@@ -63,8 +69,10 @@ inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa,
     const double d = static_cast<double>(rs), d2 = d * d, d3 = d2 * d, d5 = d3 * d2;
     const double near = 0x1p-123 / 3 - d * (0x1p-194 / 4);
     const double far = (0x1p-265 / 5 - d * (0x1p-336 / 6)) + d2 * (0x1p-407 / 7);
-    const double cubic = d3 * near + d5 * far;  // below 2^58.5
-    const i128 square = (i128{rs} * rs) >> 31;  // rho^2 / 2 at 2^-112
+    const double cubic = d3 * near + d5 * far;  // below 2^58.5; rounded, within 9.01 2^-53 of it
+    // rho^2 / 2 at 2^-112 from rs: off by up to |rho| 2^41 < 2^31 units, the
+    // largest term of the error.
+    const i128 square = (i128{rs} * rs) >> 31;
     const u128 k_ln2 = ln2_112 * static_cast<std::uint64_t>(k < 0 ? -k : k);
     const i128 ln_x =
         static_cast<i128>(step.minus_ln) + (r >> 15) - square +
@@ -76,7 +84,12 @@ inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa,
     const auto a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
     const auto b1 = static_cast<std::uint64_t>(log10e_128 >> 64),
                b0 = static_cast<std::uint64_t>(log10e_128);
-    const u128 v = u128{a1} * b1 + ((u128{a1} * b0) >> 64) + ((u128{a0} * b1) >> 64);
+    return {u128{a1} * b1 + ((u128{a1} * b0) >> 64) + ((u128{a0} * b1) >> 64), negative};
+}
+
+inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa,
+                       std::uint16_t& sign_exponent) {
+    const auto [v, negative] = fast_log10_approximation(m, k);
     // Normalized to 128 bits: 64 kept, 64 below, tested against the tie.
     const auto high = static_cast<std::uint64_t>(v >> 64);
     if (high < (std::uint64_t{1} << 38)) return false;
@@ -85,7 +98,7 @@ inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa,
     const auto below = static_cast<std::uint64_t>(n);
     const std::uint64_t from_tie =
         below - (std::uint64_t{1} << 63);  // as a two's-complement distance
-    const std::uint64_t allowed = std::uint64_t{1} << (36 + shift);
+    const std::uint64_t allowed = std::uint64_t{1} << (36 + shift);  // 2^36 units of v
     if (from_tie + allowed < 2 * allowed) return false;
     std::uint64_t kept = static_cast<std::uint64_t>(n >> 64) + (below >> 63);
     int biased = 127 - shift - 112 + 16383;
@@ -103,6 +116,22 @@ inline bool fast_log10(std::uint64_t m, int k, std::uint64_t& mantissa,
 // what they return must be what the fast way returns.
 ExtResult power_the_slow_way(ExtBits base, ExtBits exponent) noexcept;
 ExtResult log10_the_slow_way(ExtBits v) noexcept;
+
+// Which step decided a result, for the tests that build arguments on either
+// side of each rounding test's allowance (ERROR-BOUNDS.md): the special
+// cases; the fast approximation; the 238-bit one with its bound; the exact
+// powers; the 238-bit approximation rounded as it is.
+enum class Tier { special, fast, wide, exact, nearest };
+struct Decided {
+    ExtResult result;
+    Tier tier;
+};
+Decided power_decided(ExtBits base, ExtBits exponent) noexcept;
+Decided log10_decided(ExtBits v) noexcept;
+// |log10 x| at 2^-112 from the 238-bit approximation, rounded to nearest:
+// within 0.51 units. The reference for the error of
+// fast_log10_approximation.
+u128 log10_at_112(std::uint64_t m, int k) noexcept;
 
 }  // namespace ext_math_detail
 
