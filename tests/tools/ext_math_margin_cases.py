@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The arguments of tests/unit/ext_math_margin_test.cpp, checked with
-Python's decimal module at 120 digits, independently of common/ext_math.cpp.
+Python's decimal module at 120 digits, independently of common/arith/ext_math.cpp.
 
 Each row of the test's tables names an argument, the result it expects and
 the step that must decide it, and says where the exact value lies: its

@@ -19,7 +19,7 @@
 #include <random>
 #include <string>
 
-#include "ext_math.hpp"
+#include "arith/ext_math.hpp"
 
 using namespace riego;
 using ext_math_detail::Tier;
