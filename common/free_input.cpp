@@ -70,7 +70,8 @@ bool short_decimal_to_float(std::string_view text, float& value) {
     const bool negative = text[0] == '-';
     if (text[0] == '+' || text[0] == '-') ++i;
     std::uint64_t D = 0;
-    int significant = 0, scale = 0;  // value = D * 10^(exponent - scale)
+    int significant = 0;
+    std::int64_t scale = 0;  // value = D * 10^(exponent - scale); leading zeros of a fraction count
     bool in_fraction = false;
     for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
         if (text[i] == '.') {
@@ -100,7 +101,8 @@ bool short_decimal_to_float(std::string_view text, float& value) {
         value = negative ? -0.0f : 0.0f;
         return true;
     }
-    const int k = exponent - scale;
+    if (scale > 19 + 1000) return false;
+    const int k = exponent - static_cast<int>(scale);
     if (k > 19 || k < -19) return false;
 
     const auto bit_length = [](u128 n) {
@@ -157,9 +159,17 @@ bool short_decimal_to_float(std::string_view text, float& value) {
 // has at most 113 significant digits. strtof then reads the short text; it
 // raises the overflow and underflow flags on its way, so it runs with the
 // traps held and the flags it raised are dropped.
+//
+// The power of ten is the typed exponent plus the place of the point among
+// the digits, which a long mantissa makes as long as itself: 1 and a million
+// zeros, e-1000001, is 0.1. The two are added first, and only their sum is
+// clamped. The exponent saturates at `exponent_cap`: a mantissa that could
+// bring a larger one back into the float range would need more digits than
+// any input holds, and the sum of two numbers of that size fits.
 bool long_decimal_to_float(std::string_view text, float& value) {
     constexpr std::size_t kept = 200;
     constexpr std::int64_t exponent_limit = 100000;  // far beyond the range of any float, either way
+    constexpr std::int64_t exponent_cap = 1'000'000'000'000'000'000;  // 10^18
     char restated[kept + 16];  // [-] 0. digits [1] e [-] exponent
     std::size_t n = 0;
     std::size_t i = 0;
@@ -202,7 +212,8 @@ bool long_decimal_to_float(std::string_view text, float& value) {
         const bool exponent_negative = text[i] == '-';
         if (text[i] == '+' || text[i] == '-') ++i;
         for (; i < text.size(); ++i) {
-            exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 10 * exponent_limit);
+            const int d = text[i] - '0';
+            exponent = exponent > (exponent_cap - d) / 10 ? exponent_cap : exponent * 10 + d;
         }
         if (exponent_negative) exponent = -exponent;
     }

@@ -323,3 +323,64 @@ TEST(ReadFree, AValueOfTensOfMegabytesIsReadWhereItLies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long mantissas whose power of ten is brought back into the float range by
+// an exponent of as many digits: the exponent and the digit count must be
+// combined before anything is clamped. Each text is paired with its reduced
+// form, the same number written short (the point moved by hand), which
+// strtof converts on its own.
+TEST(ParseReal, LongMantissasWithCompensatingExponents) {
+    const std::string zeros_1m(1000000, '0');
+    std::string counting;  // 1234567890123... : every digit matters for the rounding
+    for (int k = 0; counting.size() < 1000003; ++k) counting += static_cast<char>('0' + (k + 1) % 10);
+    struct Case {
+        std::string text;
+        const char* reduced;  // nullptr: beyond the float range, refused
+        std::string reduced_long = {};  // a reduced form too long to write out here
+    };
+    const Case cases[] = {
+        // 10^(10^6) x 10^-(10^6 + 1)
+        {"1" + zeros_1m + "e-1000001", "0.1"},
+        {"1" + zeros_1m + "e-1000000", "1"},
+        {"1" + zeros_1m + "e-999998", "100"},
+        {"-1" + zeros_1m + zeros_1m + "e-2000001", "-0.1"},
+        {"1" + zeros_1m + ".000e-1000001", "0.1"},
+        {"1" + zeros_1m + "e-" + std::string(50, '0') + "1000001", "0.1"},  // a long exponent too
+        {"1" + zeros_1m + "e-999950", nullptr},                             // 10^50
+        {"1" + zeros_1m + "e-1000046", "1e-46"},                            // below the smallest float: 0
+        {"1" + zeros_1m + "e-1000045", "1e-45"},                            // the smallest subnormal
+        // 10^-(10^6 + 1) x 10^(10^6 + k)
+        {"0." + zeros_1m + "1e+1000001", "1"},
+        {"0." + zeros_1m + "15e1000001", "1.5"},
+        {"0." + zeros_1m + "1e1000003", "100"},
+        {"-." + zeros_1m + "34028235e1000039", "-3.4028235e38"},  // the largest float
+        {"0." + zeros_1m + "1e1000040", nullptr},                 // 10^39
+        {"0." + zeros_1m + zeros_1m + "1e2000001", "1"},
+        {std::string(1000000, '0') + "7e-1", "0.7"},  // leading zeros in the integer part count for nothing
+        // a million significant digits, the point moved back by the exponent
+        {counting + "e-1000000", nullptr, counting.substr(0, 3) + "." + counting.substr(3)},
+        {"0." + zeros_1m + counting + "e+1000000", nullptr, "0." + counting},
+        {counting.substr(0, 500000) + "." + counting.substr(500000) + "e-500002",
+         nullptr, "0.00" + counting},
+    };
+    for (const Case& k : cases) {
+        const std::string label = k.text.substr(0, 12) + "..." + k.text.substr(k.text.size() - 12);
+        float v = 42;
+        std::string message;
+        const bool ok = parse_real(k.text, v, message);
+        if (k.reduced == nullptr && k.reduced_long.empty()) {
+            EXPECT_FALSE(ok) << label << " read as " << v;
+            continue;
+        }
+        const float expected = general_conversion(k.reduced != nullptr ? k.reduced : k.reduced_long);
+        EXPECT_TRUE(ok) << label << " " << message;
+        if (ok) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(v), std::bit_cast<std::uint32_t>(expected))
+                << label << " read as " << v << ", not " << expected;
+        }
+    }
+}
+
+}  // namespace
