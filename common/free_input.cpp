@@ -342,7 +342,10 @@ private:
     };
     static constexpr std::size_t kept = 200;
     static constexpr std::int64_t exponent_cap = 1'000'000'000'000'000'000;  // 10^18
-    static constexpr std::int64_t power_limit = 100000;  // far beyond the range of any float, either way
+    // Beyond 10^1000 any 0.d1d2... is above the largest float, below
+    // 10^-1000 under half the smallest: strtof sees it as it is, and the
+    // restated text stays short.
+    static constexpr std::int64_t power_limit = 1000;
 
     void take_digits(const char* p, std::size_t n, bool fraction) {
         any_digit_ = true;
@@ -379,7 +382,7 @@ private:
         n += shown;
         if (dropped_non_zero_) restated[n++] = '1';
         restated[n++] = 'e';
-        // A sign and six digits always fit.
+        // A sign and four digits always fit.
         const std::int64_t clamped = std::clamp(power, -power_limit, power_limit);
         n = static_cast<std::size_t>(std::to_chars(restated + n, restated + sizeof restated - 1, clamped).ptr - restated);
         restated[n] = '\0';
