@@ -324,7 +324,7 @@ TEST(LongLines, AreTakenAsTheyComeByEveryRead) {
     EXPECT_EQ(b, 2);
     EXPECT_FALSE(t.c.input_ended);
     EXPECT_EXIT(read_free(t.c, a), testing::ExitedWithCode(1),
-                "^prueba: entrada no valida: \"z{40}\\.\\.\\.\" no es un numero entero valido\n$");
+                "^prueba: entrada no valida: \"" + std::string(40, 'z') + "\\.\\.\\.\" no es un numero entero valido\n$");
 }
 
 TEST(LongLines, ALongLineEndingInCtrlZEndsTheInput) {

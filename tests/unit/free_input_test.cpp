@@ -326,11 +326,42 @@ TEST(ReadFree, AValueOfTensOfMegabytesIsReadWhereItLies) {
 
 namespace {
 
+// The float nearest to a decimal of any length (point, digits, nothing
+// else), from short texts only: its first `kept` digits, cut below and one
+// unit of the last kept place above, bracket it; when both round to the
+// same float, so does the whole. (The C library's strtof is slow on a
+// million digits where it is not glibc's.)
+float nearest_by_bracketing(const std::string& decimal, std::size_t kept = 60) {
+    std::string low;
+    std::size_t digits = 0;
+    for (const char c : decimal) {
+        if (digits == kept) break;
+        low += c;
+        if (c != '.' && (digits > 0 || c != '0')) ++digits;
+    }
+    std::string high = low;
+    std::size_t i = high.size();
+    while (i-- > 0) {  // one more unit in the last place, carried
+        if (high[i] == '.') continue;
+        if (high[i] != '9') {
+            ++high[i];
+            break;
+        }
+        high[i] = '0';
+    }
+    if (i == static_cast<std::size_t>(-1)) high.insert(0, "1");
+    const float below = general_conversion(low), above = general_conversion(high);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(below), std::bit_cast<std::uint32_t>(above))
+        << "the bracket of " << low << " is too wide";
+    return below;
+}
+
 // Long mantissas whose power of ten is brought back into the float range by
 // an exponent of as many digits: the exponent and the digit count must be
 // combined before anything is clamped. Each text is paired with its reduced
 // form, the same number written short (the point moved by hand), which
-// strtof converts on its own.
+// strtof converts on its own; a reduced form of a million digits is
+// bracketed by short ones.
 TEST(ParseReal, LongMantissasWithCompensatingExponents) {
     const std::string zeros_1m(1000000, '0');
     std::string counting;  // 1234567890123... : every digit matters for the rounding
@@ -374,7 +405,8 @@ TEST(ParseReal, LongMantissasWithCompensatingExponents) {
             EXPECT_FALSE(ok) << label << " read as " << v;
             continue;
         }
-        const float expected = general_conversion(k.reduced != nullptr ? k.reduced : k.reduced_long);
+        const float expected =
+            k.reduced != nullptr ? general_conversion(k.reduced) : nearest_by_bracketing(k.reduced_long);
         EXPECT_TRUE(ok) << label << " " << message;
         if (ok) {
             EXPECT_EQ(std::bit_cast<std::uint32_t>(v), std::bit_cast<std::uint32_t>(expected))
