@@ -17,6 +17,23 @@ bool is_separator(char c) { return is_blank(c) || c == ',' || c == '/'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 
+// The number of bytes from p that are decimal digits, up to n; eight at a
+// time while they are, as a long value's digits are.
+std::size_t digits_at(const char* p, std::size_t n) {
+    constexpr std::uint64_t high_nibbles = 0xF0F0F0F0F0F0F0F0u, threes = 0x3030303030303030u,
+                            sixes = 0x0606060606060606u;
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + j, 8);
+        // Every byte is 0x30 to 0x3F, and adding 6 leaves it below 0x40
+        // (no byte then carries into the next): '0' to '9'.
+        if ((w & high_nibbles) != threes || ((w + sixes) & high_nibbles) != threes) break;
+    }
+    while (j < n && is_digit(p[j])) ++j;
+    return j;
+}
+
 // A report quotes the offending text up to here, then "...".
 constexpr std::size_t quoted_length = 40;
 
@@ -272,8 +289,7 @@ public:
                 case State::integer_part:
                 case State::fraction:
                     if (is_digit(c)) {
-                        std::size_t j = i + 1;
-                        while (j < n && is_digit(p[j])) ++j;
+                        const std::size_t j = i + digits_at(p + i, n - i);
                         take_digits(p + i, j - i, state_ == State::fraction);
                         i = j;
                         continue;
@@ -362,7 +378,11 @@ private:
             std::memcpy(digits_ + significant_, p + k, m);
             k += m;
         }
-        for (; k < n && !dropped_non_zero_; ++k) dropped_non_zero_ = p[k] != '0';
+        if (!dropped_non_zero_) {
+            for (; k + 8 <= n && std::memcmp(p + k, "00000000", 8) == 0; k += 8) {
+            }
+            for (; k < n && !dropped_non_zero_; ++k) dropped_non_zero_ = p[k] != '0';
+        }
         significant_ += rest;
     }
 
@@ -616,7 +636,7 @@ private:
         std::size_t pos = 0;
         while (!full()) {
             if (in_token_) {
-                std::size_t end = pos;
+                std::size_t end = pos + digits_at(p + pos, n - pos);  // digits are no separators
                 while (end < n && !is_separator(p[end])) ++end;
                 token_.feed(p + pos, end - pos);
                 if (token_.report_ready()) return fail(token_.report());  // at once, whatever follows
