@@ -1,8 +1,14 @@
 // fuzz_read_free: free-form keyboard input over any list of targets.
 //
-// Input: byte 0 gives the number of targets, (b & 7) + 1; bit i of byte 1
-// makes target i a real (otherwise an integer); the rest is the typed text,
-// one line per '\n'.
+// Input: byte 0 gives the number of targets, (b & 7) + 1, and a piece size,
+// b >> 3; bit i of byte 1 makes target i a real (otherwise an integer); the
+// rest is the typed text, one line per '\n'.
+//
+// The request is read from whole lines and checked; with a piece size other
+// than 0 it is read again from the same lines handed out in pieces of that
+// many bytes, and must end the same way, message and targets included. The
+// one difference allowed: a bad value reported before the end of a line
+// that ends in Ctrl-Z, which the whole line gives as the end of the input.
 
 #include <algorithm>
 #include <bit>
@@ -11,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,24 +48,50 @@ bool has_value_text(std::string_view line) {
     return without_cr(line).find_first_not_of(" \t") != std::string_view::npos;
 }
 
-// The keyboard: hands out the typed lines and watches how it is asked.
+// The keyboard: hands out the typed lines, whole or in pieces of `piece`
+// bytes, and watches how it is asked. Each piece is copied into a block of
+// its own size, freed when the next is handed out: a read that strays past
+// a piece, or back into an earlier one, is a finding.
 struct Keyboard {
     std::vector<std::string_view> lines;
-    std::size_t next = 0;
-    bool ran_out = false;  // said "no more lines"
-    bool ctrl_z = false;   // handed out a line that ends input
+    std::size_t piece = 0;  // 0: whole lines
+    std::size_t next = 0;   // lines begun
+    std::size_t at = 0;     // bytes of the current line handed out
+    bool ran_out = false;   // said "no more lines"
+    bool ctrl_z = false;    // handed out the end of a line that ends input
+    std::unique_ptr<char[]> buffer = {};
 
     bool operator()(std::string_view& line) {
+        riego::LinePiece p;
+        if (!(*this)(p)) return false;
+        line = p.bytes;
+        return true;
+    }
+    bool operator()(riego::LinePiece& p) {
         fuzz::require(!ran_out, "a line was asked for after the end of input");
         fuzz::require(!ctrl_z, "a line was asked for after a Ctrl-Z line");
-        if (next == lines.size()) {
+        if (at == 0 && next == lines.size()) {
             ran_out = true;
             return false;
         }
-        line = lines[next++];
-        ctrl_z = ends_input(line);
+        if (at == 0) ++next;
+        const std::string_view line = lines[next - 1];
+        if (piece == 0) {
+            p = {line, true};
+        } else {
+            const std::size_t n = std::min(piece, line.size() - at);
+            buffer = std::make_unique<char[]>(n);
+            std::copy_n(line.data() + at, n, buffer.get());
+            at += n;
+            p = {{buffer.get(), n}, at == line.size()};
+        }
+        if (p.ends_line) {
+            at = 0;
+            ctrl_z = ends_input(line);
+        }
         return true;
     }
+    bool inside_a_line() const { return at != 0; }
 };
 
 // Every value text a line offers: the pieces between blanks, tabs, commas
@@ -132,19 +165,62 @@ void check_real(std::string_view text, bool accepted, float value) {
 
 }  // namespace
 
+// The targets of a request and what it left in them.
+struct Targets {
+    std::vector<std::int32_t> integers;
+    std::vector<float> reals;
+    std::vector<riego::Target> list;
+
+    Targets(std::size_t count, unsigned reals_mask)
+        : integers(count, unwritten_integer), reals(count, std::bit_cast<float>(unwritten_real)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((reals_mask >> i) & 1u) {
+                list.emplace_back(reals[i]);
+            } else {
+                list.emplace_back(integers[i]);
+            }
+        }
+    }
+    std::vector<std::uint32_t> bits() const {
+        std::vector<std::uint32_t> b;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            b.push_back(list[i].kind == riego::Target::Kind::real ? std::bit_cast<std::uint32_t>(reals[i])
+                                                                 : std::bit_cast<std::uint32_t>(integers[i]));
+        }
+        return b;
+    }
+};
+
+// The same request read from the lines in pieces ends as it does from the
+// whole lines.
+void check_in_pieces(const std::vector<std::string_view>& lines, std::size_t piece, std::size_t count,
+                     unsigned reals_mask, const riego::ReadResult& whole, const Targets& whole_targets) {
+    Targets targets(count, reals_mask);
+    Keyboard keyboard{lines, piece};
+    riego::ReadResult result;
+    fuzz::as_in_the_programs([&] { result = riego::read_values(targets.list, keyboard); });
+    const bool early_on_a_ctrl_z_line = result.status == ReadStatus::bad_input && keyboard.inside_a_line() &&
+                                        ends_input(lines[keyboard.next - 1]);
+    if (early_on_a_ctrl_z_line) {
+        fuzz::require(whole.status == ReadStatus::end_of_input,
+                      "a bad value reported early on a Ctrl-Z line that whole does not end the input");
+        return;
+    }
+    fuzz::require(result.status == whole.status, "read in pieces, the request ends otherwise",
+                  std::to_string(static_cast<int>(result.status)) + " " + result.message);
+    fuzz::require(result.message == whole.message, "read in pieces, the report differs",
+                  result.message + "\n" + whole.message);
+    fuzz::require(targets.bits() == whole_targets.bits(), "read in pieces, the targets differ");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const std::size_t count = (data[0] & 7u) + 1;
-    std::vector<std::int32_t> integers(count, unwritten_integer);
-    std::vector<float> reals(count, std::bit_cast<float>(unwritten_real));
-    std::vector<riego::Target> targets;
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((data[1] >> i) & 1u) {
-            targets.emplace_back(reals[i]);
-        } else {
-            targets.emplace_back(integers[i]);
-        }
-    }
+    const std::size_t piece = data[0] >> 3;
+    Targets request(count, data[1]);
+    std::vector<std::int32_t>& integers = request.integers;
+    std::vector<float>& reals = request.reals;
+    const std::vector<riego::Target>& targets = request.list;
 
     Keyboard keyboard;
     const std::string_view typed(reinterpret_cast<const char*>(data + 2), size - 2);
@@ -159,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // strays past the fuzzer's data at the last line.
     riego::ReadResult result;
     fuzz::as_in_the_programs([&] { result = riego::read_values(targets, keyboard); });
+    if (piece != 0) check_in_pieces(keyboard.lines, piece, count, data[1], result, request);
 
     // How the request ended, and how that fits the lines it took.
     switch (result.status) {

@@ -1,5 +1,6 @@
 #include "console/console.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -48,14 +49,18 @@ void notice(const Console& c, std::string_view what) {
     write_all(c.error_fd, report.data(), report.size());
 }
 
-// The next keyboard line, without its line feed; false at end of input.
-// The line lies in the keyboard buffer until the next line is asked for.
-// When no whole line is waiting, the program is about to wait for the user,
-// so the screen is written out first.
-bool next_keyboard_line(Console& c, std::string_view& line) {
+// The next piece of a keyboard line (typed_input.hpp); false at the end of
+// the input. The piece lies in the keyboard buffer until the next one is
+// asked for. When nothing is waiting, the program is about to wait for the
+// user, so the screen is written out first.
+bool next_keyboard_piece(Console& c, LinePiece& piece) {
     for (;;) {
-        switch (take_line(c.typed, line)) {
-            case LineState::ready: return true;
+        switch (take_piece(c.typed, piece)) {
+            case LineState::ready:
+                if (!c.mid_line) c.line_end = {};  // a line begins
+                c.line_end.add(piece.bytes);
+                c.mid_line = !piece.ends_line;
+                return true;
             case LineState::exhausted: return false;
             case LineState::needs_input: break;
         }
@@ -68,16 +73,22 @@ bool next_keyboard_line(Console& c, std::string_view& line) {
     }
 }
 
-// True if the line read marks the end of the input (Ctrl-Z as its last
-// character); a carriage return before the line feed is dropped first.
-bool ends_input(std::string_view& line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return !line.empty() && line.back() == end_of_file_character;
+// Takes the pieces of the line being read up to its end, keeping none.
+void skip_rest_of_line(Console& c) {
+    LinePiece piece;
+    while (c.mid_line && next_keyboard_piece(c, piece)) {
+    }
+    c.mid_line = false;
 }
 
-std::string_view without_trailing_blanks(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
+// Takes one whole keyboard line, keeping none of it; false when the input
+// has ended, or the line ends it (Ctrl-Z as its last character, before a
+// carriage return).
+bool take_one_line(Console& c) {
+    LinePiece piece;
+    if (!next_keyboard_piece(c, piece)) return false;
+    skip_rest_of_line(c);
+    return !c.line_end.ends_input();
 }
 
 // The characters of a typed line as the terminal shows them: in UTF-8 the
@@ -89,14 +100,58 @@ std::size_t typed_characters(const Console& c, std::string_view line) {
     return n;
 }
 
-// A line typed at a pause at the terminal: run whole, or not at all.
-void run_typed_command(Console& c, std::string_view command) {
-    const std::size_t characters = typed_characters(c, command);
+// A line typed at a pause, as it streams: its first bytes, as many as 128
+// characters can take (four bytes each in UTF-8), and its length once a
+// carriage return before the line feed and the trailing blanks and tabs are
+// taken off, which is all that deciding on it needs.
+class PauseLine {
+public:
+    static constexpr std::size_t kept = 4 * longest_command;
+
+    void add(std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (length_ < kept) {
+            const auto k = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), kept - length_));
+            std::memcpy(head_ + length_, bytes.data(), k);
+        }
+        // The end of the last character that is no blank, before the last byte and with it.
+        trimmed_before_last_ = trimmed_;
+        for (std::size_t i = bytes.size() - 1; i-- > 0;) {
+            if (!is_blank(bytes[i])) {
+                trimmed_before_last_ = length_ + i + 1;
+                break;
+            }
+        }
+        trimmed_ = is_blank(bytes.back()) ? trimmed_before_last_ : length_ + bytes.size();
+        last_ = bytes.back();
+        length_ += bytes.size();
+    }
+    // In bytes.
+    std::uint64_t length() const { return last_ == '\r' ? trimmed_before_last_ : trimmed_; }
+    // The command, when length() is at most `kept`.
+    std::string_view command() const { return {head_, static_cast<std::size_t>(length())}; }
+
+private:
+    static bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
+    char head_[kept] = {};
+    std::uint64_t length_ = 0;
+    std::uint64_t trimmed_ = 0;
+    std::uint64_t trimmed_before_last_ = 0;
+    char last_ = 0;
+};
+
+// A line typed at a pause at the terminal: run whole, or not at all. Its
+// length counts characters; a line longer than `kept` bytes has more than
+// 128 of them.
+void run_typed_command(Console& c, const PauseLine& line) {
+    const std::size_t characters =
+        line.length() > PauseLine::kept ? longest_command + 1 : typed_characters(c, line.command());
     if (characters < 2) return;
     if (characters > longest_command) {
         notice(c, "orden de mas de 128 caracteres: no se ejecuta");
         return;
     }
+    const std::string_view command = line.command();
     if (command.find('\0') != std::string_view::npos) {
         notice(c, "orden con un caracter nulo: no se ejecuta");
         return;
@@ -188,7 +243,7 @@ void read_targets(Console& c, std::span<const Target> targets) {
     if (c.input_ended) input_failure(c, "fin de la entrada de datos");
     end_open_line(c);  // the user types on the line below the last record
     c.line_open = false;
-    auto next = [&c](std::string_view& line) { return next_keyboard_line(c, line); };
+    auto next = [&c](LinePiece& piece) { return next_keyboard_piece(c, piece); };
     // What the targets held, to give back after a mistyped value; both kinds are 4 bytes.
     static_assert(sizeof(std::int32_t) == 4 && sizeof(float) == 4);
     char before[max_targets][4];
@@ -208,6 +263,10 @@ void read_targets(Console& c, std::span<const Target> targets) {
         flush(c);
         notice(c, "entrada no valida: " + r.message);
         for (std::size_t k = 0; k < targets.size(); ++k) std::memcpy(targets[k].where, before[k], 4);
+        // A long line is reported before its end: the rest of it goes too,
+        // and its end still ends the input when it is a Ctrl-Z.
+        skip_rest_of_line(c);
+        if (c.line_end.ends_input()) input_failure(c, "fin de la entrada de datos");
     }
 }
 
@@ -217,22 +276,27 @@ void wait_for_line(Console& c) {
     if (c.input_ended) input_failure(c, "fin de la entrada de datos");
     end_open_line(c);
     c.line_open = false;
-    std::string_view line;
-    if (!next_keyboard_line(c, line) || ends_input(line)) input_failure(c, "fin de la entrada de datos");
+    if (!take_one_line(c)) input_failure(c, "fin de la entrada de datos");
 }
 
 void pause_with_message(Console& c, std::string_view message) {
     end_open_line(c);  // line_open itself stays as it was
     out(c, message);
     out(c, "\n");
-    std::string_view typed;
-    if (c.input_ended || !next_keyboard_line(c, typed) || ends_input(typed)) {
+    PauseLine typed;
+    LinePiece piece;
+    bool read = !c.input_ended && next_keyboard_piece(c, piece);
+    for (; read; read = next_keyboard_piece(c, piece)) {
+        typed.add(piece.bytes);
+        if (piece.ends_line) break;
+    }
+    if (!read || c.line_end.ends_input()) {
         c.input_ended = true;  // go on; the next read reports the end of input
         return;
     }
     // An answer file is data, and one received from someone else must not
     // run anything: only a line typed at the terminal is a command.
-    if (c.keyboard_is_terminal) run_typed_command(c, without_trailing_blanks(typed));
+    if (c.keyboard_is_terminal) run_typed_command(c, typed);
 }
 
 void stop_run(Console& c) {

@@ -38,6 +38,8 @@ struct Console {
     bool line_open = false;          // the last record's line has not been ended
     bool input_ended = false;        // a pause met the end of the input
     TypedInput typed;                // keyboard input read but not yet consumed
+    LineEnd line_end;                // the end of the keyboard line being read
+    bool mid_line = false;           // the keyboard line being read goes on
     std::string pending;             // screen output not yet written; a record is built at its end
     std::size_t record_start = 0;    // where in `pending` the record being built begins
     std::string converted;           // `pending` in UTF-8, for a UTF-8 screen
@@ -82,7 +84,7 @@ inline void put_free(Console& c, float v, bool& real_written) {
     real_written = true;
 }
 void put_free(Console&, double, bool&) = delete;  // quantities are floats
-inline constexpr std::size_t max_targets = 8;  // the most values one question asks for
+inline constexpr std::size_t max_targets = most_targets;  // the most values one question asks for
 void read_targets(Console& c, std::span<const Target> targets);
 }  // namespace detail
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace riego {
 namespace {
@@ -14,26 +15,85 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_separator(char c) { return is_blank(c) || c == ',' || c == '/'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_quote(char c) { return c == '\'' || c == '"'; }
 
-// The offending text as it can stand on one line of an error report.
-std::string quoted(std::string_view text) {
-    constexpr std::size_t longest = 40;
-    std::string q = "\"";
-    for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            q += static_cast<char>(c);
-        } else {
-            constexpr char hex[] = "0123456789ABCDEF";
-            q += "\\x";
-            q += hex[c >> 4];
-            q += hex[c & 0xF];
-        }
+// The number of bytes from p that are decimal digits, up to n; eight at a
+// time while they are, as a long value's digits are.
+std::size_t digits_at(const char* p, std::size_t n) {
+    constexpr std::uint64_t high_nibbles = 0xF0F0F0F0F0F0F0F0u, threes = 0x3030303030303030u,
+                            sixes = 0x0606060606060606u;
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + j, 8);
+        // Every byte is 0x30 to 0x3F, and adding 6 leaves it below 0x40
+        // (no byte then carries into the next): '0' to '9'.
+        if ((w & high_nibbles) != threes || ((w + sixes) & high_nibbles) != threes) break;
     }
-    if (text.size() > longest) q += "...";
-    q += '"';
-    return q;
+    while (j < n && is_digit(p[j])) ++j;
+    return j;
 }
+
+// A report quotes the offending text up to here, then "...".
+constexpr std::size_t quoted_length = 40;
+
+// The first characters of a text and its length: all that a report of it
+// quotes, however long the text.
+class TextHead {
+public:
+    void add(const char* p, std::size_t n) {
+        if (length_ < quoted_length) {
+            const auto k = static_cast<std::size_t>(std::min<std::uint64_t>(n, quoted_length - length_));
+            std::memcpy(bytes_ + length_, p, k);
+        }
+        length_ += n;
+    }
+    std::uint64_t length() const { return length_; }
+    bool empty() const { return length_ == 0; }
+    char first() const { return bytes_[0]; }
+
+    // The text as it can stand on one line of an error report.
+    std::string quoted() const {
+        std::string q = "\"";
+        const auto shown = static_cast<std::size_t>(std::min<std::uint64_t>(length_, quoted_length));
+        for (std::size_t i = 0; i < shown; ++i) {
+            const auto c = static_cast<unsigned char>(bytes_[i]);
+            if (c >= 0x20 && c < 0x7F) {
+                q += static_cast<char>(c);
+            } else {
+                constexpr char hex[] = "0123456789ABCDEF";
+                q += "\\x";
+                q += hex[c >> 4];
+                q += hex[c & 0xF];
+            }
+        }
+        if (length_ > quoted_length) q += "...";
+        q += '"';
+        return q;
+    }
+
+private:
+    char bytes_[quoted_length] = {};
+    std::uint64_t length_ = 0;
+};
+
+TextHead head_of(std::string_view text) {
+    TextHead head;
+    head.add(text.data(), text.size());
+    return head;
+}
+
+// The words of the reports, after the quoted text.
+const char* not_a_number(Target::Kind kind) {
+    return kind == Target::Kind::integer ? " no es un numero entero valido" : " no es un numero real valido";
+}
+const char* out_of_range(Target::Kind kind) {
+    return kind == Target::Kind::integer ? " esta fuera del rango de los enteros de 32 bits"
+                                         : " esta fuera del rango de los numeros reales de precision simple";
+}
+constexpr const char* a_text = " es un texto; se esperaba un numero";
+constexpr const char* a_zero_count = ": el factor de repeticion es cero";
+constexpr const char* a_second_star = ": hay un segundo \"*\"";
 
 int digit_value(char c) {
     if (is_digit(c)) return c - '0';
@@ -44,65 +104,103 @@ int digit_value(char c) {
 
 constexpr std::int64_t int32_max = 2147483647;
 
-// Digits of `text` in `radix`, at least one; false if any is not a digit.
-bool accumulate(std::string_view text, int radix, std::int64_t limit, std::int64_t& value, bool& too_big) {
-    if (text.empty()) return false;
-    value = 0;
-    too_big = false;
-    for (char c : text) {
-        const int d = digit_value(c);
-        if (d >= radix) return false;
-        if (!too_big) {
-            value = value * radix + d;
-            if (value > limit) too_big = true;
+enum class Conversion { value, not_a_number, out_of_range };
+
+// An integer's text, a character at a time: [sign]decimal digits, or
+// radix#digits. Once a character makes it no integer, nothing after can.
+class IntegerScan {
+public:
+    void feed(const char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n && state_ != State::dead; ++i) take(p[i]);
+    }
+    bool dead() const { return state_ == State::dead; }
+
+    Conversion finish(std::int32_t& v) const {
+        switch (state_) {
+            case State::decimal:
+                if (too_big_ || (!negative_ && value_ > int32_max)) return Conversion::out_of_range;
+                v = static_cast<std::int32_t>(negative_ ? -value_ : value_);
+                return Conversion::value;
+            case State::radix:
+                if (too_big_) return Conversion::out_of_range;
+                v = static_cast<std::int32_t>(value_);
+                return Conversion::value;
+            default: return Conversion::not_a_number;
         }
     }
-    return true;
-}
 
-// The usual real typed at a prompt: at most 19 significant digits and a
-// small power of ten, converted exactly in integers, rounded to the nearest
-// float (ties to even), touching no floating-point state. False when the
-// text is outside that range; the general conversion then takes over.
-bool short_decimal_to_float(std::string_view text, float& value) {
+private:
+    enum class State : std::uint8_t { start, sign, decimal, radix_start, radix, dead };
+
+    // Digits beyond `limit` are still checked, no longer added.
+    void accumulate(int d, std::int64_t limit) {
+        if (too_big_) return;
+        value_ = value_ * radix_ + d;
+        if (value_ > limit) too_big_ = true;
+    }
+
+    void take(char c) {
+        switch (state_) {
+            case State::start:
+                if (c == '+' || c == '-') {
+                    negative_ = c == '-';
+                    signed_ = true;
+                    state_ = State::sign;
+                    return;
+                }
+                if (c == '#') {  // no radix in front: 16
+                    radix_ = 16;
+                    state_ = State::radix_start;
+                    return;
+                }
+                [[fallthrough]];
+            case State::sign:
+                state_ = is_digit(c) ? State::decimal : State::dead;
+                value_ = c - '0';
+                return;
+            case State::decimal:
+                if (is_digit(c)) {
+                    accumulate(c - '0', int32_max + 1);
+                    return;
+                }
+                // The digits so far were the radix: decimal, unsigned, from 2 to 36.
+                if (c == '#' && !signed_ && !too_big_ && value_ >= 2 && value_ <= 36) {
+                    radix_ = static_cast<int>(value_);
+                    value_ = 0;
+                    state_ = State::radix_start;
+                    return;
+                }
+                state_ = State::dead;
+                return;
+            case State::radix_start:
+            case State::radix: {
+                const int d = digit_value(c);
+                if (d >= radix_) {
+                    state_ = State::dead;
+                    return;
+                }
+                accumulate(d, int32_max);
+                state_ = State::radix;
+                return;
+            }
+            case State::dead: return;
+        }
+    }
+
+    State state_ = State::start;
+    bool negative_ = false;
+    bool signed_ = false;  // a sign came first: no radix can follow
+    bool too_big_ = false;
+    int radix_ = 10;
+    std::int64_t value_ = 0;
+};
+
+// The usual real typed at a prompt: D x 10^k with D of at most 19 digits and
+// |k| <= 19, converted exactly in integers, rounded to the nearest float
+// (ties to even), touching no floating-point state. False outside the range
+// of normal floats; the general conversion then takes over.
+bool short_decimal_to_float(bool negative, std::uint64_t D, int k, float& value) {
     __extension__ using u128 = unsigned __int128;
-    std::size_t i = 0;
-    const bool negative = text[0] == '-';
-    if (text[0] == '+' || text[0] == '-') ++i;
-    std::uint64_t D = 0;
-    int significant = 0, scale = 0;  // value = D * 10^(exponent - scale)
-    bool in_fraction = false;
-    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
-        if (text[i] == '.') {
-            in_fraction = true;
-            continue;
-        }
-        if (D == 0 && text[i] == '0') {
-            if (in_fraction) ++scale;
-            continue;
-        }
-        if (++significant > 19) return false;
-        D = D * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        if (in_fraction) ++scale;
-    }
-    int exponent = 0;
-    if (i < text.size()) {
-        ++i;
-        const bool exponent_negative = text[i] == '-';
-        if (text[i] == '+' || text[i] == '-') ++i;
-        for (; i < text.size(); ++i) {
-            exponent = exponent * 10 + (text[i] - '0');
-            if (exponent > 1000) return false;
-        }
-        if (exponent_negative) exponent = -exponent;
-    }
-    if (D == 0) {
-        value = negative ? -0.0f : 0.0f;
-        return true;
-    }
-    const int k = exponent - scale;
-    if (k > 19 || k < -19) return false;
-
     const auto bit_length = [](u128 n) {
         int l = 0;
         for (; n != 0; n >>= 1) ++l;
@@ -149,237 +247,520 @@ bool short_decimal_to_float(std::string_view text, float& value) {
     return true;
 }
 
-// Any other decimal, already checked for syntax, rounded to the nearest
-// float; false beyond the float range. The value is restated first as at
-// most `kept` significant digits and a power of ten: the digits beyond are
-// replaced by one non-zero digit when any of them is not zero. That rounds
-// the same, since every float and every point halfway between two floats
-// has at most 113 significant digits. strtof then reads the short text; it
-// raises the overflow and underflow flags on its way, so it runs with the
-// traps held and the flags it raised are dropped.
-bool long_decimal_to_float(std::string_view text, float& value) {
-    constexpr std::size_t kept = 200;
-    constexpr std::int64_t exponent_limit = 100000;  // far beyond the range of any float, either way
-    char restated[kept + 16];  // [-] 0. digits [1] e [-] exponent
-    std::size_t n = 0;
-    std::size_t i = 0;
-    if (text[i] == '+' || text[i] == '-') {
-        if (text[i] == '-') restated[n++] = '-';
-        ++i;
+// A real's text as it streams, reduced as it comes to what its rounding
+// needs: value = 0.d1d2...dn x 10^(point + exponent), of whose significant
+// digits the first `kept` are kept, and of the rest whether any is not zero.
+// That rounds the same as the whole text, since every float and every point
+// halfway between two floats has at most 113 significant digits.
+//
+// The power of ten is the typed exponent plus the place of the point among
+// the digits, which a long mantissa makes as long as itself: 1 and a million
+// zeros, e-1000001, is 0.1. The two are added as they stand and only their
+// sum is clamped. The exponent saturates at `exponent_cap`: to bring a larger
+// one back into the float range the mantissa would need more digits than any
+// input holds, and the place of the point, counted in 64 bits, stays below
+// the number of digits read.
+class RealScan {
+public:
+    void feed(const char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n;) {
+            const char c = p[i];
+            switch (state_) {
+                case State::start:
+                    if (c == '+' || c == '-') {
+                        negative_ = c == '-';
+                        state_ = State::sign;
+                        ++i;
+                        continue;
+                    }
+                    [[fallthrough]];
+                case State::sign:
+                    if (is_digit(c)) {
+                        state_ = State::integer_part;  // the digits are taken below
+                        continue;
+                    }
+                    if (c == '.') {
+                        state_ = State::fraction;
+                        ++i;
+                        continue;
+                    }
+                    state_ = State::dead;
+                    return;
+                case State::integer_part:
+                case State::fraction:
+                    if (is_digit(c)) {
+                        const std::size_t j = i + digits_at(p + i, n - i);
+                        take_digits(p + i, j - i, state_ == State::fraction);
+                        i = j;
+                        continue;
+                    }
+                    if (c == '.' && state_ == State::integer_part) {
+                        state_ = State::fraction;
+                        ++i;
+                        continue;
+                    }
+                    if ((c == 'e' || c == 'E') && any_digit_) {
+                        state_ = State::exponent_mark;
+                        ++i;
+                        continue;
+                    }
+                    state_ = State::dead;
+                    return;
+                case State::exponent_mark:
+                    if (c == '+' || c == '-') {
+                        exponent_negative_ = c == '-';
+                        state_ = State::exponent_sign;
+                        ++i;
+                        continue;
+                    }
+                    [[fallthrough]];
+                case State::exponent_sign:
+                case State::exponent_digits: {
+                    if (!is_digit(c)) {
+                        state_ = State::dead;
+                        return;
+                    }
+                    state_ = State::exponent_digits;
+                    const int d = c - '0';
+                    exponent_ = exponent_ > (exponent_cap - d) / 10 ? exponent_cap : exponent_ * 10 + d;
+                    ++i;
+                    continue;
+                }
+                case State::dead: return;
+            }
+        }
     }
-    restated[n++] = '0';
-    restated[n++] = '.';
-    std::size_t digits = 0;
-    bool dropped_non_zero = false;
-    std::int64_t point = 0;  // value = 0.digits x 10^(point + exponent)
-    bool in_fraction = false;
-    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
-        const char c = text[i];
-        if (c == '.') {
-            in_fraction = true;
-            continue;
+    bool dead() const { return state_ == State::dead; }
+
+    Conversion finish(float& v) const {
+        const bool complete = state_ == State::integer_part || (state_ == State::fraction && any_digit_) ||
+                              state_ == State::exponent_digits;
+        if (!complete) return Conversion::not_a_number;
+        if (significant_ == 0) {
+            v = negative_ ? -0.0f : 0.0f;
+            return Conversion::value;
         }
-        if (digits == 0 && c == '0') {  // a leading zero
-            if (in_fraction) --point;
-            continue;
+        const std::int64_t power = point_ + (exponent_negative_ ? -exponent_ : exponent_);
+        if (significant_ <= 19) {
+            std::uint64_t D = 0;
+            for (std::size_t i = 0; i < significant_; ++i) D = D * 10 + static_cast<std::uint64_t>(digits_[i] - '0');
+            const std::int64_t k = power - static_cast<std::int64_t>(significant_);
+            if (k >= -19 && k <= 19 && short_decimal_to_float(negative_, D, static_cast<int>(k), v)) {
+                return Conversion::value;
+            }
         }
-        if (!in_fraction) ++point;
-        if (digits < kept) {
-            restated[n++] = c;
-        } else if (c != '0') {
-            dropped_non_zero = true;
-        }
-        ++digits;
+        return long_decimal_to_float(power, v) ? Conversion::value : Conversion::out_of_range;
     }
-    if (digits == 0) {
-        value = text[0] == '-' ? -0.0f : 0.0f;
+
+private:
+    enum class State : std::uint8_t {
+        start, sign, integer_part, fraction, exponent_mark, exponent_sign, exponent_digits, dead
+    };
+    static constexpr std::size_t kept = 200;
+    static constexpr std::int64_t exponent_cap = 1'000'000'000'000'000'000;  // 10^18
+    // Beyond 10^1000 any 0.d1d2... is above the largest float, below
+    // 10^-1000 under half the smallest: strtof sees it as it is, and the
+    // restated text stays short.
+    static constexpr std::int64_t power_limit = 1000;
+
+    void take_digits(const char* p, std::size_t n, bool fraction) {
+        any_digit_ = true;
+        std::size_t k = 0;
+        if (significant_ == 0) {  // leading zeros: only their place counts
+            while (k < n && p[k] == '0') ++k;
+            if (fraction) point_ -= static_cast<std::int64_t>(k);
+        }
+        const std::size_t rest = n - k;
+        if (rest == 0) return;
+        if (!fraction) point_ += static_cast<std::int64_t>(rest);
+        if (significant_ < kept) {
+            const auto m = static_cast<std::size_t>(std::min<std::uint64_t>(rest, kept - significant_));
+            std::memcpy(digits_ + significant_, p + k, m);
+            k += m;
+        }
+        if (!dropped_non_zero_) {
+            for (; k + 8 <= n && std::memcmp(p + k, "00000000", 8) == 0; k += 8) {
+            }
+            for (; k < n && !dropped_non_zero_; ++k) dropped_non_zero_ = p[k] != '0';
+        }
+        significant_ += rest;
+    }
+
+    // The digits restated as at most `kept` of them, one non-zero digit
+    // standing for the dropped ones, and a power of ten; strtof reads that.
+    // It raises the overflow and underflow flags on its way, so it runs with
+    // the traps held and the flags it raised are dropped. False beyond the
+    // float range.
+    bool long_decimal_to_float(std::int64_t power, float& v) const {
+        char restated[kept + 16];  // [-] 0. digits [1] e [-] exponent
+        std::size_t n = 0;
+        if (negative_) restated[n++] = '-';
+        restated[n++] = '0';
+        restated[n++] = '.';
+        const auto shown = static_cast<std::size_t>(std::min<std::uint64_t>(significant_, kept));
+        std::memcpy(restated + n, digits_, shown);
+        n += shown;
+        if (dropped_non_zero_) restated[n++] = '1';
+        restated[n++] = 'e';
+        // A sign and four digits always fit.
+        const std::int64_t clamped = std::clamp(power, -power_limit, power_limit);
+        n = static_cast<std::size_t>(std::to_chars(restated + n, restated + sizeof restated - 1, clamped).ptr - restated);
+        restated[n] = '\0';
+
+        std::fenv_t environment;
+        std::feholdexcept(&environment);
+        errno = 0;
+        const float f = std::strtof(restated, nullptr);
+        const bool overflow = errno == ERANGE && std::isinf(f);
+        std::fesetenv(&environment);
+        if (overflow) return false;
+        v = f;
         return true;
     }
-    if (dropped_non_zero) restated[n++] = '1';
-    std::int64_t exponent = 0;
-    if (i < text.size()) {
-        ++i;
-        const bool exponent_negative = text[i] == '-';
-        if (text[i] == '+' || text[i] == '-') ++i;
-        for (; i < text.size(); ++i) {
-            exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 10 * exponent_limit);
-        }
-        if (exponent_negative) exponent = -exponent;
-    }
-    const std::int64_t power = std::clamp<std::int64_t>(point + exponent, -exponent_limit, exponent_limit);
-    restated[n++] = 'e';
-    // A sign and six digits always fit.
-    const char* end = std::to_chars(restated + n, restated + sizeof restated - 1, power).ptr;
-    n = static_cast<std::size_t>(end - restated);
-    restated[n] = '\0';
 
-    std::fenv_t environment;
-    std::feholdexcept(&environment);
-    errno = 0;
-    const float v = std::strtof(restated, nullptr);
-    const bool overflow = errno == ERANGE && std::isinf(v);
-    std::fesetenv(&environment);
-    if (overflow) return false;
-    value = v;
-    return true;
-}
+    State state_ = State::start;
+    bool negative_ = false;
+    bool any_digit_ = false;         // a mantissa digit, leading zeros included
+    bool dropped_non_zero_ = false;  // a significant digit beyond the kept ones is not zero
+    bool exponent_negative_ = false;
+    std::uint64_t significant_ = 0;  // significant digits read, kept or not
+    std::int64_t point_ = 0;         // where the point stands after the first significant digit
+    std::int64_t exponent_ = 0;      // the typed exponent's magnitude, saturated
+    char digits_[kept] = {};
+};
+
+// One value's text as it streams, up to the separator that ends it: the
+// whole text, or r*v, with the value's conversions made as it comes. A
+// verdict that nothing after can change is reached as early as it can be.
+class Token {
+public:
+    enum class Verdict { open, text, not_a_number, zero_count, second_star };
+
+    explicit Token(Target::Kind kind = Target::Kind::real) : kind_(kind) {}
+
+    void feed(const char* p, std::size_t n) {
+        if (n == 0) return;
+        if (head_.empty() && is_quote(p[0])) verdict_ = Verdict::text;  // checked before anything else
+        head_.add(p, n);
+        if (verdict_ != Verdict::open) return;
+        if (!starred_) {
+            const char* star = static_cast<const char*>(std::memchr(p, '*', n));
+            const std::size_t m = star != nullptr ? static_cast<std::size_t>(star - p) : n;
+            take_count(p, m);
+            if (kind_ == Target::Kind::integer) {
+                integer_.feed(p, m);
+            } else {
+                real_.feed(p, m);
+            }
+            // No star after this can help: the text before it, the repeat
+            // count, holds the same character that is no digit.
+            if (kind_ == Target::Kind::integer ? integer_.dead() : real_.dead()) {
+                verdict_ = Verdict::not_a_number;
+                return;
+            }
+            if (star == nullptr) return;
+            starred_ = true;
+            if (!count_valid_ || !count_seen_) {
+                verdict_ = Verdict::not_a_number;
+                return;
+            }
+            if (count_ == 0) {
+                verdict_ = Verdict::zero_count;
+                return;
+            }
+            integer_ = {};
+            real_ = {};
+            p = star + 1;
+            n -= m + 1;
+        }
+        if (std::memchr(p, '*', n) != nullptr) {
+            verdict_ = Verdict::second_star;
+            return;
+        }
+        repeated_.add(p, n);
+        integer_.feed(p, n);
+        real_.feed(p, n);
+    }
+
+    // Reported now: decided, and the text it quotes known.
+    bool report_ready() const { return verdict_ != Verdict::open && head_.length() > quoted_length; }
+    bool decided() const { return verdict_ != Verdict::open; }
+    std::string report() const {
+        switch (verdict_) {
+            case Verdict::text: return head_.quoted() + a_text;
+            case Verdict::not_a_number: return head_.quoted() + not_a_number(kind_);
+            case Verdict::zero_count: return head_.quoted() + a_zero_count;
+            case Verdict::second_star: return head_.quoted() + a_second_star;
+            case Verdict::open: break;
+        }
+        return {};
+    }
+
+    bool starred() const { return starred_; }
+    std::int64_t count() const { return count_; }
+    bool nothing_repeated() const { return repeated_.empty(); }
+    bool text_repeated() const { return !repeated_.empty() && is_quote(repeated_.first()); }
+    std::string report_of_text_repeated() const { return head_.quoted() + a_text; }
+
+    // The value for a target of `kind` (the token's own kind unless starred):
+    // its bits, or false and the report.
+    bool value(Target::Kind kind, std::uint32_t& bits, std::string& message) const {
+        Conversion c = Conversion::not_a_number;
+        if (kind == Target::Kind::integer) {
+            std::int32_t v = 0;
+            c = integer_.finish(v);
+            bits = std::bit_cast<std::uint32_t>(v);
+        } else {
+            float v = 0;
+            c = real_.finish(v);
+            bits = std::bit_cast<std::uint32_t>(v);
+        }
+        if (c == Conversion::value) return true;
+        message = (starred_ ? repeated_ : head_).quoted() +
+                  (c == Conversion::not_a_number ? not_a_number(kind) : out_of_range(kind));
+        return false;
+    }
+
+private:
+    // The repeat count: unsigned decimal digits, at most the largest int32.
+    void take_count(const char* p, std::size_t n) {
+        if (n > 0) count_seen_ = true;
+        for (std::size_t i = 0; i < n && count_valid_; ++i) {
+            if (!is_digit(p[i])) {
+                count_valid_ = false;
+                break;
+            }
+            count_ = count_ * 10 + (p[i] - '0');
+            if (count_ > int32_max) count_valid_ = false;
+        }
+    }
+
+    Target::Kind kind_;  // of the target the value starts at
+    Verdict verdict_ = Verdict::open;
+    TextHead head_;      // the whole text
+    bool starred_ = false;
+    bool count_seen_ = false, count_valid_ = true;
+    std::int64_t count_ = 0;
+    TextHead repeated_;  // after the star
+    IntegerScan integer_;
+    RealScan real_;
+};
+
+// One request: the targets, how far they are filled, and the values of the
+// line being read, which take effect at its end.
+class Request {
+public:
+    explicit Request(std::span<const Target> targets) : targets_(targets) {}
+
+    ReadResult read(NextPiece next) {
+        LinePiece piece;
+        while (next(piece)) {  // a line begins
+            Step step = Step::more;
+            LineEnd end;
+            Held held;
+            for (;;) {
+                end.add(piece.bytes);
+                if (piece.ends_line) break;
+                if (step == Step::more) step = take_part(piece.bytes, held);
+                if (step == Step::failed) return failure_;
+                if (!next(piece)) piece = {{}, true};  // a source's last line in pieces ends with the input
+            }
+            // The end rule first: a Ctrl-Z line gives nothing.
+            if (end.ends_input()) return {ReadStatus::end_of_input, {}};
+            if (step == Step::more) step = take_last(piece.bytes, held);
+            if (step == Step::more) step = end_line();
+            if (step == Step::failed) return failure_;
+            commit();
+            if (step == Step::done) return {};
+            // A request still open goes on with the next line; a "/" or the
+            // last target ends it, and the rest of its line is discarded.
+        }
+        return {ReadStatus::end_of_input, {}};
+    }
+
+private:
+    enum class Step { more, done, failed };
+
+    // The last bytes of a line in pieces that may yet be its end ("\x1A",
+    // "\r" or both): they are read once the next piece shows they are not.
+    struct Held {
+        char bytes[2] = {0, 0};
+        std::size_t n = 0;
+    };
+
+    bool full() const { return filled_ >= targets_.size(); }
+
+    Step fail(std::string message) {
+        failure_ = {ReadStatus::bad_input, std::move(message)};
+        return Step::failed;
+    }
+
+    // A piece that does not end its line.
+    Step take_part(std::string_view bytes, Held& held) {
+        if (bytes.empty()) return Step::more;
+        const std::size_t total = held.n + bytes.size();
+        const auto at = [&](std::size_t i) { return i < held.n ? held.bytes[i] : bytes[i - held.n]; };
+        std::size_t hold = 0;
+        if (at(total - 1) == '\r') {
+            hold = total >= 2 && at(total - 2) == end_of_file_character ? 2 : 1;
+        } else if (at(total - 1) == end_of_file_character) {
+            hold = 1;
+        }
+        Held next_held;
+        for (std::size_t i = 0; i < hold; ++i) next_held.bytes[i] = at(total - hold + i);
+        next_held.n = hold;
+        const Step step = take_bytes(bytes, held, total - hold);
+        held = next_held;
+        return step;
+    }
+
+    // The piece that ends its line, known not to end the input: a carriage
+    // return before the line feed is dropped.
+    Step take_last(std::string_view bytes, const Held& held) {
+        std::size_t total = held.n + bytes.size();
+        const char last = bytes.empty() ? (held.n > 0 ? held.bytes[held.n - 1] : '\0') : bytes.back();
+        if (total > 0 && last == '\r') --total;
+        return take_bytes(bytes, held, total);
+    }
+
+    // The first `count` bytes of held + bytes.
+    Step take_bytes(std::string_view bytes, const Held& held, std::size_t count) {
+        const std::size_t from_held = std::min(held.n, count);
+        Step step = take(held.bytes, from_held);
+        if (step == Step::more && count > held.n) step = take(bytes.data(), count - held.n);
+        return step;
+    }
+
+    // Bytes of the line, in order; a value may go on in the next bytes.
+    Step take(const char* p, std::size_t n) {
+        std::size_t pos = 0;
+        while (!full()) {
+            if (in_token_) {
+                std::size_t end = pos + digits_at(p + pos, n - pos);  // digits are no separators
+                while (end < n && !is_separator(p[end])) ++end;
+                token_.feed(p + pos, end - pos);
+                if (token_.report_ready()) return fail(token_.report());  // at once, whatever follows
+                pos = end;
+                if (pos == n) return Step::more;
+                in_token_ = false;
+                if (finish_token() == Step::failed) return Step::failed;
+                continue;
+            }
+            while (pos < n && is_blank(p[pos])) ++pos;
+            if (pos == n) return Step::more;
+            const char c = p[pos];
+            if (c == '/') return Step::done;
+            if (c == ',') {
+                ++pos;
+                if (after_value_) {
+                    after_value_ = false;
+                } else {
+                    ++filled_;  // a null: the target keeps its value
+                }
+                continue;
+            }
+            token_ = Token(targets_[filled_].kind);
+            in_token_ = true;
+            after_value_ = true;
+        }
+        return Step::done;
+    }
+
+    // The line end separates like a blank.
+    Step end_line() {
+        if (in_token_) {
+            in_token_ = false;
+            if (finish_token() == Step::failed) return Step::failed;
+        }
+        return full() ? Step::done : Step::more;
+    }
+
+    Step finish_token() {
+        if (token_.decided()) return fail(token_.report());
+        if (!token_.starred()) return store();
+        if (token_.text_repeated()) return fail(token_.report_of_text_repeated());
+        for (std::int64_t k = 0; k < token_.count() && !full(); ++k) {
+            if (token_.nothing_repeated()) {
+                ++filled_;  // r*: r nulls
+            } else if (store() == Step::failed) {
+                return Step::failed;
+            }
+        }
+        return Step::more;
+    }
+
+    Step store() {
+        std::uint32_t bits = 0;
+        std::string message;
+        if (!token_.value(targets_[filled_].kind, bits, message)) return fail(std::move(message));
+        staged_[filled_] = bits;
+        staged_set_[filled_] = true;
+        ++filled_;
+        return Step::more;
+    }
+
+    void commit() {
+        for (std::size_t k = line_first_; k < filled_; ++k) {
+            if (staged_set_[k]) std::memcpy(targets_[k].where, &staged_[k], 4);  // both kinds are 4 bytes
+            staged_set_[k] = false;
+        }
+        line_first_ = filled_;
+    }
+
+    static_assert(sizeof(std::int32_t) == 4 && sizeof(float) == 4);
+    std::span<const Target> targets_;
+    std::size_t filled_ = 0;      // targets dealt with, by a value or a null
+    std::size_t line_first_ = 0;  // the first target of the line being read
+    bool after_value_ = false;    // a comma now separates rather than makes a null
+    bool in_token_ = false;       // a value's text goes on
+    Token token_;
+    std::uint32_t staged_[most_targets] = {};
+    bool staged_set_[most_targets] = {};
+    ReadResult failure_;
+};
 
 }  // namespace
 
+void LineEnd::add(std::string_view bytes) {
+    if (bytes.size() >= 2) {
+        last_[0] = bytes[bytes.size() - 2];
+        last_[1] = bytes.back();
+        seen_ = 2;
+    } else if (bytes.size() == 1) {
+        last_[0] = last_[1];
+        last_[1] = bytes[0];
+        seen_ = std::min(seen_ + 1, 2);
+    }
+}
+
+bool LineEnd::ends_input() const {
+    if (seen_ > 0 && last_[1] == '\r') return seen_ == 2 && last_[0] == end_of_file_character;
+    return seen_ > 0 && last_[1] == end_of_file_character;
+}
+
 bool parse_integer(std::string_view text, std::int32_t& value, std::string& message) {
-    std::int64_t magnitude = 0;
-    bool too_big = false;
-    const auto hash = text.find('#');
-    if (hash != std::string_view::npos) {
-        // radix#digits: a decimal radix from 2 to 36, no sign; a number, not a bit pattern.
-        const std::string_view radix_text = text.substr(0, hash);
-        std::int64_t radix = 16;
-        bool radix_too_big = false;
-        if (!radix_text.empty() && !accumulate(radix_text, 10, 36, radix, radix_too_big)) radix = 0;
-        if (radix_too_big || radix < 2 || radix > 36 ||
-            !accumulate(text.substr(hash + 1), static_cast<int>(radix), int32_max, magnitude, too_big)) {
-            message = quoted(text) + " no es un numero entero valido";
-            return false;
-        }
-        if (too_big) {
-            message = quoted(text) + " esta fuera del rango de los enteros de 32 bits";
-            return false;
-        }
-        value = static_cast<std::int32_t>(magnitude);
-        return true;
-    }
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::string_view digits = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? text.substr(1) : text;
-    if (!accumulate(digits, 10, int32_max + 1, magnitude, too_big)) {
-        message = quoted(text) + " no es un numero entero valido";
-        return false;
-    }
-    if (too_big || (!negative && magnitude > int32_max)) {
-        message = quoted(text) + " esta fuera del rango de los enteros de 32 bits";
-        return false;
-    }
-    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-    return true;
+    IntegerScan scan;
+    scan.feed(text.data(), text.size());
+    const Conversion c = scan.finish(value);
+    if (c == Conversion::value) return true;
+    message = head_of(text).quoted() +
+              (c == Conversion::not_a_number ? not_a_number(Target::Kind::integer) : out_of_range(Target::Kind::integer));
+    return false;
 }
 
 bool parse_real(std::string_view text, float& value, std::string& message) {
-    // Syntax first, so that the converter sees nothing but a plain decimal.
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-    }
-    bool valid = digits > 0;
-    if (valid && i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t exponent_digits = 0;
-        while (i < text.size() && is_digit(text[i])) ++i, ++exponent_digits;
-        valid = exponent_digits > 0;
-    }
-    if (!valid || i != text.size()) {
-        message = quoted(text) + " no es un numero real valido";
-        return false;
-    }
-    if (short_decimal_to_float(text, value)) return true;
-    if (!long_decimal_to_float(text, value)) {
-        message = quoted(text) + " esta fuera del rango de los numeros reales de precision simple";
-        return false;
-    }
-    return true;
+    RealScan scan;
+    scan.feed(text.data(), text.size());
+    const Conversion c = scan.finish(value);
+    if (c == Conversion::value) return true;
+    message = head_of(text).quoted() +
+              (c == Conversion::not_a_number ? not_a_number(Target::Kind::real) : out_of_range(Target::Kind::real));
+    return false;
 }
 
-ReadResult read_values(std::span<const Target> targets, NextLine next_line) {
-    std::size_t filled = 0;        // targets dealt with, by a value or a null
-    bool after_value = false;      // a comma now separates rather than makes a null
-    const auto done = [&] { return filled >= targets.size(); };
-
-    const auto store = [&](std::string_view text, ReadResult& failure) {
-        const Target& t = targets[filled];
-        bool ok = false;
-        if (t.kind == Target::Kind::integer) {
-            std::int32_t v = 0;
-            ok = parse_integer(text, v, failure.message);
-            if (ok) *static_cast<std::int32_t*>(t.where) = v;
-        } else {
-            float v = 0.0f;
-            ok = parse_real(text, v, failure.message);
-            if (ok) *static_cast<float*>(t.where) = v;
-        }
-        if (!ok) failure.status = ReadStatus::bad_input;
-        ++filled;
-        return ok;
-    };
-
-    std::string_view s;
-    while (!done()) {
-        if (!next_line(s)) return {ReadStatus::end_of_input, {}};
-        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-        if (!s.empty() && s.back() == end_of_file_character) return {ReadStatus::end_of_input, {}};
-
-        std::size_t pos = 0;
-        while (!done()) {
-            while (pos < s.size() && is_blank(s[pos])) ++pos;
-            if (pos >= s.size()) break;  // the line end separates like a blank
-            const char c = s[pos];
-            if (c == '/') return {};
-            if (c == ',') {
-                ++pos;
-                if (after_value) {
-                    after_value = false;
-                } else {
-                    ++filled;  // a null: the target keeps its value
-                }
-                continue;
-            }
-            std::size_t end = pos;
-            while (end < s.size() && !is_separator(s[end])) ++end;
-            const std::string_view token = s.substr(pos, end - pos);
-            pos = end;
-            after_value = true;
-
-            ReadResult failure;
-            if (token[0] == '\'' || token[0] == '"') {
-                failure.message = quoted(token) + " es un texto; se esperaba un numero";
-                return {ReadStatus::bad_input, failure.message};
-            }
-            const auto star = token.find('*');
-            if (star == std::string_view::npos) {
-                if (!store(token, failure)) return failure;
-                continue;
-            }
-            // r*v or r*: the repeat count is unsigned decimal digits.
-            std::int64_t count = 0;
-            bool too_big = false;
-            if (!accumulate(token.substr(0, star), 10, int32_max, count, too_big) || too_big) {
-                const bool integer = targets[filled].kind == Target::Kind::integer;
-                failure.message = quoted(token) + (integer ? " no es un numero entero valido"
-                                                           : " no es un numero real valido");
-                return {ReadStatus::bad_input, failure.message};
-            }
-            if (count == 0) return {ReadStatus::bad_input, quoted(token) + ": el factor de repeticion es cero"};
-            const std::string_view repeated = token.substr(star + 1);
-            if (repeated.find('*') != std::string_view::npos) {
-                return {ReadStatus::bad_input, quoted(token) + ": hay un segundo \"*\""};
-            }
-            if (!repeated.empty() && (repeated[0] == '\'' || repeated[0] == '"')) {
-                return {ReadStatus::bad_input, quoted(token) + " es un texto; se esperaba un numero"};
-            }
-            for (std::int64_t k = 0; k < count && !done(); ++k) {
-                if (repeated.empty()) {
-                    ++filled;  // r*: r nulls
-                } else if (!store(repeated, failure)) {
-                    return failure;
-                }
-            }
-        }
-        // A request still open goes on with the next line; a "/" or the
-        // last target ends it, and the rest of this line is discarded.
-    }
-    return {};
+ReadResult read_values(std::span<const Target> targets, NextPiece next_piece) {
+    if (targets.size() > most_targets) std::abort();  // a request of the programs asks for at most 8
+    return Request(targets).read(next_piece);
 }
 
 }  // namespace riego

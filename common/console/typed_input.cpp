@@ -28,22 +28,51 @@ bool reallocate(TypedInput& t, std::size_t capacity) {
 
 TypedInput::~TypedInput() { std::free(data); }
 
-LineState take_line(TypedInput& t, std::string_view& line) {
+namespace {
+
+// The bytes from `next` up to `end` as a piece; a line's end goes out on its
+// own after them when they are the start of a line of `whole` bytes or more,
+// so that such a line is always read in pieces, however the reads cut it.
+LineState hand_out(TypedInput& t, LinePiece& piece, std::size_t end, bool ends_line, std::size_t whole) {
+    const std::size_t length = end - t.next;
+    if (ends_line && (t.in_pieces || length < whole)) {
+        piece = {{t.data + t.next, length}, true};
+        t.in_pieces = false;
+        t.next = t.searched = end == t.size ? end : end + 1;  // past the line feed
+    } else {
+        piece = {{t.data + t.next, length}, false};
+        t.in_pieces = true;
+        t.next = t.searched = end;
+    }
+    return LineState::ready;
+}
+
+}  // namespace
+
+LineState take_piece(TypedInput& t, LinePiece& piece, std::size_t whole) {
     if (t.searched < t.size) {
         const void* end = std::memchr(t.data + t.searched, '\n', t.size - t.searched);
         if (end != nullptr) {
             const auto at = static_cast<std::size_t>(static_cast<const char*>(end) - t.data);
-            line = {t.data + t.next, at - t.next};
-            t.next = t.searched = at + 1;
-            return LineState::ready;
+            return hand_out(t, piece, at, true, whole);
         }
         t.searched = t.size;
     }
-    if (!t.complete) return LineState::needs_input;
-    if (t.next == t.size) return LineState::exhausted;
-    line = {t.data + t.next, t.size - t.next};
-    t.next = t.searched = t.size;
-    return LineState::ready;
+    if (t.complete) {
+        if (t.next == t.size && !t.in_pieces) return LineState::exhausted;
+        return hand_out(t, piece, t.size, true, whole);
+    }
+    // A long line goes as it comes: its first `whole` bytes, then what arrives.
+    const std::size_t waiting = t.size - t.next;
+    if (waiting > 0 && (t.in_pieces || waiting >= whole)) return hand_out(t, piece, t.size, false, whole);
+    return LineState::needs_input;
+}
+
+LineState take_line(TypedInput& t, std::string_view& line) {
+    LinePiece piece;
+    const LineState state = take_piece(t, piece, static_cast<std::size_t>(-1));
+    line = piece.bytes;
+    return state;
 }
 
 std::span<char> room_for_input(TypedInput& t, std::size_t minimum) {

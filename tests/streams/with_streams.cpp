@@ -17,6 +17,7 @@
 //   input_nonblocking    input from an empty non-blocking pipe; INPUT is
 //                        written into it later, in two pieces split inside a line
 //   input_pipe           input from a pipe that INPUT is written into, then closed
+//   input_zero           input from /dev/zero: one line of NUL bytes with no end
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
             put_on(::open("/", O_RDONLY | O_DIRECTORY), 0);
         } else if (how == "input_closed") {
             ::close(0);
+        } else if (how == "input_zero") {
+            put_on(::open("/dev/zero", O_RDONLY), 0);
         } else if (how != "file") {
             std::fprintf(stderr, "with_streams: no such way: %s\n", argv[1]);
             _exit(125);

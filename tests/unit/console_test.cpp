@@ -311,6 +311,79 @@ TEST(ReadFree, BadInputEndsWithStatusOneAndOneLine) {
         testing::ExitedWithCode(1), "^prueba: entrada no valida: \"x\" no es un numero real valido\n$");
 }
 
+// Lines of any length go by as they are read, whatever reads them.
+TEST(LongLines, AreTakenAsTheyComeByEveryRead) {
+    const std::string junk(1 << 20, 'z');
+    TestConsole t("1 " + junk + "\n" + junk + "\n" + junk + "\n2\n" + junk + " 3\n");
+    std::int32_t a = 0, b = 0;
+    read_free(t.c, a);                 // the rest of the line skipped
+    wait_for_line(t.c);                // a whole line
+    pause_with_message(t.c, "pausa");  // the same, from a file
+    read_free(t.c, b);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_FALSE(t.c.input_ended);
+    EXPECT_EXIT(read_free(t.c, a), testing::ExitedWithCode(1),
+                "^prueba: entrada no valida: \"" + std::string(40, 'z') + "\\.\\.\\.\" no es un numero entero valido\n$");
+}
+
+TEST(LongLines, ALongLineEndingInCtrlZEndsTheInput) {
+    const std::string junk(1 << 20, 'z');
+    TestConsole waits(junk + "\x1A\r\n5\n");
+    EXPECT_EXIT(wait_for_line(waits.c), testing::ExitedWithCode(1), "^prueba: fin de la entrada de datos\n$");
+    TestConsole reads("1 " + junk + "\x1A\n5\n");
+    EXPECT_EXIT(
+        {
+            std::int32_t v = 0;
+            read_free(reads.c, v);
+        },
+        testing::ExitedWithCode(1), "^prueba: fin de la entrada de datos\n$");
+    TestConsole pauses(junk + "\x1A\n5\n");
+    pause_with_message(pauses.c, "pausa");
+    EXPECT_TRUE(pauses.c.input_ended);
+}
+
+// The typo at a terminal: what a long mistyped line leaves is discarded with
+// it, however long it is, and the question is answered on the next line.
+// (A real terminal passes lines of at most a few kilobytes; the console is
+// only told that its keyboard is one.)
+TEST(LongLines, AMistypedLongLineAtATerminalGoesWithItsRest) {
+    TestConsole t("x" + std::string(1 << 20, 'y') + " 5\n7\n");
+    t.capture_errors();
+    t.c.keyboard_is_terminal = true;
+    float v = 3;
+    read_free(t.c, v);
+    EXPECT_EQ(v, 7.0f) << "the rest of the mistyped line was read as the answer";
+    EXPECT_EQ(t.errors(), "prueba: entrada no valida: \"x" + std::string(39, 'y') + "...\" no es un numero real valido\n");
+}
+
+TEST(LongLines, ALongPauseLineAtATerminalIsNotRun) {
+    TestConsole t(": " + std::string(1 << 20, 'x') + "\n7\n");
+    t.capture_errors();
+    t.c.keyboard_is_terminal = true;
+    pause_with_message(t.c, "pausa");
+    std::int32_t v = 0;
+    read_free(t.c, v);
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(t.errors(), "prueba: orden de mas de 128 caracteres: no se ejecuta\n");
+}
+
+#ifndef _WIN32
+// A line with no end: NUL bytes are refused as soon as they are read, in the
+// words that the whole value would get.
+TEST(LongLines, ALineOfNulBytesWithNoEndIsRefusedAtOnce) {
+    TestConsole t;
+    ::close(t.c.input_fd);
+    t.c.input_fd = ::open("/dev/zero", O_RDONLY);
+    EXPECT_EXIT(
+        {
+            std::int32_t v = 0;
+            read_free(t.c, v);
+        },
+        testing::ExitedWithCode(1), "^prueba: entrada no valida: \"(\\\\x00){40}\\.\\.\\.\" no es un numero entero valido\n$");
+}
+#endif
+
 }  // namespace
 
 namespace {

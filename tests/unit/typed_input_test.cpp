@@ -97,3 +97,79 @@ TEST(TypedInput, ALongLineDoesNotHoldItsMemoryForTheRestOfTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+// Feeds `keys` in reads of at most `read` bytes and takes every piece; the
+// lines are the pieces joined, each piece noted with whether it ended a line.
+struct PiecesTaken {
+    std::vector<std::string> lines;
+    std::vector<std::vector<bool>> ends;  // per line, per piece
+    std::size_t largest_capacity = 0;
+};
+PiecesTaken pieces_read(const std::string& keys, std::size_t read, std::size_t whole) {
+    TypedInput t;
+    PiecesTaken taken;
+    bool line_open = false;
+    std::size_t fed = 0;
+    for (;;) {
+        LinePiece piece;
+        const LineState state = take_piece(t, piece, whole);
+        if (state == LineState::exhausted) return taken;
+        if (state == LineState::ready) {
+            EXPECT_TRUE(piece.bytes.empty() ||
+                        (piece.bytes.data() >= t.data && piece.bytes.data() + piece.bytes.size() <= t.data + t.size))
+                << "a piece was handed out from outside the buffer";
+            if (!line_open) {
+                taken.lines.emplace_back();
+                taken.ends.emplace_back();
+            }
+            taken.lines.back() += piece.bytes;
+            taken.ends.back().push_back(piece.ends_line);
+            line_open = !piece.ends_line;
+            continue;
+        }
+        const std::span<char> room = room_for_input(t);
+        taken.largest_capacity = std::max(taken.largest_capacity, t.capacity);
+        const std::size_t n = std::min({read, room.size(), keys.size() - fed});
+        std::memcpy(room.data(), keys.data() + fed, n);
+        fed += n;
+        input_arrived(t, n);
+    }
+}
+
+TEST(TypedInput, ALineShorterThanTheLimitComesWholeALongerOneInPieces) {
+    constexpr std::size_t whole = 1000;
+    const std::vector<std::string> lines = {
+        "100 1 4", "", std::string(whole - 1, 'a'), std::string(whole, 'b'), std::string(5 * whole + 7, 'c'),
+        "2\r", std::string(3 * whole, 'd'),  // the last, without a line feed
+    };
+    std::string keys;
+    for (const std::string& l : lines) keys += l + "\n";
+    keys.pop_back();
+    for (const std::size_t read : {std::size_t{1}, std::size_t{999}, std::size_t{4093}, keys.size()}) {
+        const PiecesTaken taken = pieces_read(keys, read, whole);
+        ASSERT_EQ(taken.lines, lines) << "reads of " << read;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const std::vector<bool>& ends = taken.ends[l];
+            EXPECT_TRUE(ends.back()) << "line " << l << ": the last piece does not end it";
+            EXPECT_EQ(std::count(ends.begin(), ends.end(), true), 1) << "line " << l;
+            if (lines[l].size() < whole) {
+                EXPECT_EQ(ends.size(), 1u) << "line " << l << " was not handed out whole, reads of " << read;
+            } else {
+                EXPECT_GE(ends.size(), 2u) << "a long line was handed out whole, reads of " << read;
+            }
+        }
+    }
+}
+
+TEST(TypedInput, ALineInPiecesTakesNoMoreRoomThanTheLimitAndARead) {
+    const std::string keys = std::string(8 << 20, '1') + "\nnext\n";
+    const PiecesTaken taken = pieces_read(keys, 64 * 1024, whole_line_limit);
+    ASSERT_EQ(taken.lines.size(), 2u);
+    EXPECT_EQ(taken.lines[0].size(), std::size_t{8} << 20);
+    EXPECT_EQ(taken.lines[1], "next");
+    EXPECT_LT(taken.largest_capacity, 4 * whole_line_limit) << "the buffer grew with the line";
+}
+
+}  // namespace
