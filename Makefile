@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 # One target at a time: the parallel work is inside each build.
 .NOTPARALLEL:
 .PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows \
-        aarch64 test-aarch64 pow-check differential dist clean
+        aarch64 test-aarch64 pow-check differential dist minimal-build clean
 
 # The Debian packages beyond the compiler, CMake and the test libraries that
 # a target needs, the one list of them: `make need-<target>` installs those
@@ -24,6 +24,11 @@ packages_fuzz := clang libclang-rt-14-dev
 packages_checks := tmux groff-base
 need-%:
 	@./.ci/need-packages $(packages_$*)
+
+# $(call configured,PRESET,VARIABLE): the preset's configure found what the
+# tests (RIEGO_TESTS_BUILT) or the benchmarks (RIEGO_BENCH_BUILT) need
+# (CMakeLists.txt); without it the programs alone are built.
+configured = grep -qx '$(2):INTERNAL=ON' build/$(1)/CMakeCache.txt
 
 # Configures and builds a preset of CMakePresets.json: make preset-<name>.
 preset-%:
@@ -51,6 +56,9 @@ preset_test := default
 preset_sanitize := sanitize
 preset_test-soft-ext := soft-ext
 test sanitize test-soft-ext: %:
+	@cmake --preset $(preset_$*) >/dev/null
+	@$(call configured,$(preset_$*),RIEGO_TESTS_BUILT) || \
+	  { echo "make $*: the tests need GoogleTest, which was not found (Debian package libgtest-dev)" >&2; exit 1; }
 	@$(MAKE) --no-print-directory preset-$(preset_$*)
 	ctest --preset $(preset_$*)
 
@@ -64,7 +72,11 @@ ext-equality: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)" --strip
 
-bench: preset-bench
+bench:
+	@cmake --preset bench >/dev/null
+	@$(call configured,bench,RIEGO_BENCH_BUILT) || \
+	  { echo "make bench: the benchmarks need Google Benchmark, which was not found (Debian package libbenchmark-dev)" >&2; exit 1; }
+	@$(MAKE) --no-print-directory preset-bench
 	./build/bench/bench/riego_bench
 
 # Each fuzz target runs FUZZ_SECONDS on a scratch copy of its seed corpus
@@ -126,6 +138,12 @@ dist: build need-dist windows
 	rm -rf build/dist/_CPack_Packages
 	cmake --build --preset windows --target windows_zip
 	@ls -l build/dist
+
+# A copy of the sources configured as if GoogleTest and Google Benchmark were
+# missing: make run builds and runs a program, make test and make bench say
+# what they lack (tests/minimal_build.sh; CI runs it).
+minimal-build:
+	./tests/minimal_build.sh .
 
 clean:
 	rm -rf build

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Checks the packages that `make dist` wrote, against the sources:
-# - the Linux archive holds bin/<program> and share/man/man1/<program>.1 for
-#   each program and nothing else; each program is stripped and, unpacked,
-#   starts and ends with status 1 and the end-of-input line on empty input;
-#   each page is the one in man/;
+# - every entry of the Linux archive lies in its one top folder
+#   riego-localizado-<version>/, which holds LEEME.md, bin/<program> and
+#   share/man/man1/<program>.1 for each program and nothing else; each
+#   program is stripped and, unpacked, starts and ends with status 1 and the
+#   end-of-input line on empty input; each page is the one in man/; LEEME.md
+#   is the source's;
 # - the Debian package is riego-localizado at the version, amd64, with no
-#   dependency, and holds /usr/bin/<program> and /usr/share/man/man1/<program>.1
-#   and nothing else, the same files as the archive;
-# - the Windows zip holds <program>.exe, <program>.html and README.md and
-#   nothing else; each .exe is a 64-bit Windows program that imports only
-#   system DLLs, each HTML page is its manual page (title and sections), the
-#   README is the source's.
+#   dependency, and holds /usr/bin/<program>, /usr/share/man/man1/<program>.1
+#   and the folder /usr/share/doc/riego-localizado/ with LEEME.md, and
+#   nothing else, the same files as the archive;
+# - the Windows zip holds <program>.exe, <program>.html and LEEME.txt and
+#   nothing else (no README.md: the English README is for developers); each
+#   .exe is a 64-bit Windows program that imports only Windows' own DLLs
+#   (KERNEL32, MSVCRT, and SHELL32 for the wide command line), each
+#   HTML page is its manual page (title and sections); LEEME.txt is the
+#   source's LEEME.md in UTF-8 with a byte-order mark and every line ended
+#   by CR LF.
 # Exit status 77 (skipped) when none of the three packages of this version
 # has been made.
 #
@@ -20,6 +26,8 @@ export LC_ALL=C
 dist=$1 version=$2 source=$3
 shift 3
 name=riego-localizado
+top=$name-$version
+doc=share/doc/$name
 tgz=$dist/$name-$version-linux-x86_64.tar.gz
 deb=$dist/${name}_${version}_amd64.deb
 zip=$dist/$name-$version-windows-x86_64.zip
@@ -32,17 +40,22 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-# The list of what a package must hold, sorted, one path a line.
+# The list of the files a package must hold, one path a line: in the
+# archive under its top folder, in the Debian package under /usr.
 expect() {
   local format=$1
   for program in "$@"; do
     [ "$program" = "$format" ] && continue
     case $format in
-      unix) printf 'bin/%s\nshare/man/man1/%s.1\n' "$program" "$program" ;;
+      archive|deb) printf 'bin/%s\nshare/man/man1/%s.1\n' "$program" "$program" ;;
       windows) printf '%s.exe\n%s.html\n' "$program" "$program" ;;
     esac
   done
-  [ "$format" = windows ] && echo README.md
+  case $format in
+    archive) echo LEEME.md ;;
+    deb) echo "$doc/LEEME.md" ;;
+    windows) echo LEEME.txt ;;
+  esac
 }
 
 check_unix_tree() {  # ROOT WHAT: the programs and pages under ROOT
@@ -67,12 +80,18 @@ programs=("$@")
 if [ ! -f "$tgz" ]; then
   fail "$tgz is missing"
 else
-  tar -tzf "$tgz" | grep -v '/$' | sed 's|^\./||' | sort >"$work/tgz.list"
-  expect unix "${programs[@]}" | sort >"$work/unix.expected"
-  diff "$work/unix.expected" "$work/tgz.list" >"$work/diff" || { fail "the archive's files (expected, then held):"; cat "$work/diff"; }
+  tar -tzf "$tgz" >"$work/tgz.entries"
+  grep -v "^$top/" "$work/tgz.entries" >"$work/outside" &&
+    { fail "entries of the archive outside its top folder $top/:"; cat "$work/outside"; }
+  grep -v '/$' "$work/tgz.entries" | sed -n "s|^$top/||p" | sort >"$work/tgz.list"
+  expect archive "${programs[@]}" | sort >"$work/archive.expected"
+  diff "$work/archive.expected" "$work/tgz.list" >"$work/diff" ||
+    { fail "the archive's files under $top/ (expected, then held):"; cat "$work/diff"; }
   mkdir -p "$work/tgz"
   tar -xzf "$tgz" -C "$work/tgz"
-  check_unix_tree "$work/tgz" "archive"
+  [ "$(ls -A "$work/tgz")" = "$top" ] || fail "the archive unpacks to $(ls -A "$work/tgz" | tr '\n' ' ')instead of $top alone"
+  check_unix_tree "$work/tgz/$top" "archive"
+  cmp -s "$source/LEEME.md" "$work/tgz/$top/LEEME.md" || fail "the archive's $top/LEEME.md is not the source's LEEME.md"
 fi
 
 # The Debian package.
@@ -85,16 +104,19 @@ else
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Debian package: Version is $(dpkg-deb -f "$deb" Version)"
   [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "Debian package: Architecture is $(dpkg-deb -f "$deb" Architecture)"
   [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "Debian package: depends on $(dpkg-deb -f "$deb" Depends)"
-  dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' | sed 's|^\./usr/||' | sort >"$work/deb.list"
-  expect unix "${programs[@]}" | sort >"$work/unix.expected"
-  diff "$work/unix.expected" "$work/deb.list" >"$work/diff" ||
+  dpkg-deb -c "$deb" | awk '{ print $NF }' >"$work/deb.entries"
+  grep -v '/$' "$work/deb.entries" | sed 's|^\./usr/||' | sort >"$work/deb.list"
+  expect deb "${programs[@]}" | sort >"$work/deb.expected"
+  diff "$work/deb.expected" "$work/deb.list" >"$work/diff" ||
     { fail "the Debian package's files under /usr (expected, then held):"; cat "$work/diff"; }
+  grep -qx "\./usr/$doc/" "$work/deb.entries" || fail "the Debian package has no folder /usr/$doc/"
   mkdir -p "$work/deb"
   dpkg-deb -x "$deb" "$work/deb"
   check_unix_tree "$work/deb/usr" "Debian package"
-  if [ -d "$work/tgz" ]; then
+  cmp -s "$source/LEEME.md" "$work/deb/usr/$doc/LEEME.md" || fail "the Debian package's /usr/$doc/LEEME.md is not the source's LEEME.md"
+  if [ -d "$work/tgz/$top" ]; then
     for program in "${programs[@]}"; do
-      cmp -s "$work/deb/usr/bin/$program" "$work/tgz/bin/$program" || fail "$program differs between the archive and the Debian package"
+      cmp -s "$work/deb/usr/bin/$program" "$work/tgz/$top/bin/$program" || fail "$program differs between the archive and the Debian package"
     done
   fi
 fi
@@ -106,9 +128,19 @@ else
   unzip -Z1 "$zip" | sort >"$work/zip.list"
   expect windows "${programs[@]}" | sort >"$work/windows.expected"
   diff "$work/windows.expected" "$work/zip.list" >"$work/diff" || { fail "the zip's files (expected, then held):"; cat "$work/diff"; }
+  grep -qix 'readme\(\.[a-z]*\)\{0,1\}' "$work/zip.list" && fail "the zip carries the developers' README"
   mkdir -p "$work/zip"
   unzip -q "$zip" -d "$work/zip"
-  cmp -s "$source/README.md" "$work/zip/README.md" || fail "the zip's README.md is not the source's"
+  leeme=$work/zip/LEEME.txt
+  if [ -f "$leeme" ]; then
+    [ "$(head -c 3 "$leeme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "LEEME.txt does not begin with the UTF-8 byte-order mark"
+    iconv -f UTF-8 -t UTF-8 "$leeme" >/dev/null 2>&1 || fail "LEEME.txt is not UTF-8"
+    [ "$(tail -c 2 "$leeme" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "LEEME.txt does not end with CR LF"
+    bare=$(tr -d '\r' <"$leeme" | grep -c '' )
+    crlf=$(grep -c $'\r$' "$leeme")
+    [ "$bare" = "$crlf" ] || fail "LEEME.txt: $((bare - crlf)) of its $bare lines do not end with CR LF"
+    tail -c +4 "$leeme" | sed 's/\r$//' | cmp -s "$source/LEEME.md" - || fail "LEEME.txt, without its mark and CRs, is not the source's LEEME.md"
+  fi
   objdump=$(command -v x86_64-w64-mingw32-objdump || true)
   for program in "${programs[@]}"; do
     exe=$work/zip/$program.exe
@@ -117,7 +149,8 @@ else
     if [ -n "$objdump" ]; then
       "$objdump" -f "$exe" | grep -q 'file format pei-x86-64' || fail "$program.exe is not a 64-bit Windows program"
       dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u | tr '\n' ' ')
-      [ "$dlls" = "KERNEL32.DLL MSVCRT.DLL " ] || fail "$program.exe imports $dlls(only KERNEL32.DLL and MSVCRT.DLL expected)"
+      [ "$dlls" = "KERNEL32.DLL MSVCRT.DLL SHELL32.DLL " ] ||
+        fail "$program.exe imports $dlls(KERNEL32.DLL, MSVCRT.DLL and SHELL32.DLL, for CommandLineToArgvW, expected)"
       "$objdump" -h "$exe" | grep -q '\.debug_' && fail "$program.exe is not stripped"
     else
       echo "x86_64-w64-mingw32-objdump not found: the imports of $program.exe were not checked"

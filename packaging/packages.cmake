@@ -1,10 +1,14 @@
 # The packages of the suite, all named riego-localizado-<version>-...:
-#   Linux:   an archive laid out for /usr/local and a Debian package
-#            (/usr/bin, /usr/share/man/man1), both by CPack from the install
-#            rules, the programs stripped;
-#   Windows: a zip of the four .exe, the README and the manuals in HTML
-#            (target windows_zip of the windows build).
-# make dist puts them in build/dist/.
+#   Linux:   an archive whose one top folder riego-localizado-<version>/
+#            holds LEEME.md, bin/ and share/man/man1/, and a Debian package
+#            (/usr/bin, /usr/share/man/man1, LEEME.md in
+#            /usr/share/doc/riego-localizado/), both by CPack from the
+#            install rules, the programs stripped, LEEME placed per package
+#            (cpack_generators.cmake);
+#   Windows: a zip of the four .exe, the manuals in HTML and the users'
+#            guide LEEME.txt (target windows_zip of the windows build).
+# make dist puts them in build/dist/. The English README is for developers
+# and goes in none of them.
 set(RIEGO_DIST_NAME riego-localizado)
 
 if(WIN32)
@@ -16,7 +20,7 @@ if(WIN32)
   endforeach()
   add_custom_target(windows_zip
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/windows_zip.sh ${zip} ${RIEGO_STRIP}
-            ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/man ${exe_files}
+            ${PROJECT_SOURCE_DIR}/LEEME.md ${PROJECT_SOURCE_DIR}/man ${exe_files}
     DEPENDS ${RIEGO_PROGRAMS}
     COMMENT "Windows zip ${zip}"
     VERBATIM)
@@ -33,9 +37,25 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ DEB)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)
 
-# The archive (named in cpack_generators.cmake): bin/ and share/man/man1/ at
-# its top, to unpack in /usr/local.
+# The archive (named in cpack_generators.cmake): its top folder is its
+# packaging prefix there, so that the archive's name can say the system
+# while the folder says the version. CPack's own top folder would take the
+# archive's name.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_RIEGO_ARCHIVE_TOP ${RIEGO_DIST_NAME}-${PROJECT_VERSION})
+
+# LEEME.md goes at the top of the archive's folder and in the Debian
+# package's doc folder, not by an install rule (make install puts the
+# programs and their pages alone): each package takes a folder staged here
+# (CPACK_INSTALLED_DIRECTORIES, set per package in cpack_generators.cmake).
+# CPack adds the archive's under the packaging prefix, and the Debian
+# package's from the package's root, so that one is staged from usr/.
+# Staged at each configure, which make dist runs first.
+set(CPACK_RIEGO_ARCHIVE_EXTRA ${PROJECT_BINARY_DIR}/packaging/archive)
+set(CPACK_RIEGO_DEB_EXTRA ${PROJECT_BINARY_DIR}/packaging/deb)
+configure_file(${PROJECT_SOURCE_DIR}/LEEME.md ${CPACK_RIEGO_ARCHIVE_EXTRA}/LEEME.md COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/LEEME.md
+               ${CPACK_RIEGO_DEB_EXTRA}/usr/share/doc/${RIEGO_DIST_NAME}/LEEME.md COPYONLY)
 
 # The Debian package. The programs are static: no library to depend on.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
