@@ -43,7 +43,7 @@ fi
 
 # The session as a manual page's example (the conventions of
 # manual_example.sh): typed lines bold, left-out lines italic, the screens'
-# byte 0xE7 as \(,c, a backslash as \e.
+# byte 0xE7 as \(~n, a backslash as \e.
 {
   printf '.SH EJEMPLO\n.EX\n'
   while IFS= read -r line; do
@@ -51,7 +51,7 @@ fi
       '> (Intro)') printf '\\fI(Intro)\\fP\n' ;;
       '> '*) printf '\\fB%s\\fP\n' "${line#> }" ;;
       '('*')') printf '\\fI%s\\fP\n' "$line" ;;
-      *) line=${line//\\/\\e}; printf '\\&%s\n' "${line//ñ/\\(,c}" ;;
+      *) line=${line//\\/\\e}; printf '\\&%s\n' "${line//ñ/\\(~n}" ;;
     esac
   done <"$work/sessions.1"
   printf '.EE\n'
