@@ -8,6 +8,7 @@
 #include "dialogue/connection_question.hpp"
 #include "dialogue/heading.hpp"
 #include "dialogue/program.hpp"
+#include "dialogue/value_ranges.hpp"
 #include "hydraulics/multi_outlet.hpp"
 
 namespace riego::coeficientes {
@@ -28,7 +29,13 @@ struct Values {
 void christiansen_section(Console& c, Values& v) {
     write_heading(c, "A) COEFICIENTE DE CHRISTIANSEN");
     write_record(c, " Longitud lateral (m), separacion (m) y caudal medio", " (l/h)?");
-    read_free(c, v.L, v.Se, v.q);
+    read_checked(
+        c,
+        [&] {
+            return first_reason({greater_than_zero("longitud l", v.L), greater_than_zero("separacion Se", v.Se),
+                                 greater_than_zero("caudal q", v.q), one_spacing_at_least(v.L, v.Se)});
+        },
+        v.L, v.Se, v.q);
     v.n = emitter_count(v.L, v.Se);
     v.F = christiansen_factor(v.n);
 }

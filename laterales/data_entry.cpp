@@ -3,6 +3,7 @@
 #include "arith/numeric.hpp"
 #include "dialogue/connection_question.hpp"
 #include "dialogue/heading.hpp"
+#include "dialogue/value_ranges.hpp"
 #include "hydraulics/multi_outlet.hpp"
 
 namespace riego::laterales {
@@ -10,7 +11,14 @@ namespace riego::laterales {
 void lateral_data_entry(Console& c, WorkingValues& w, DataEntryValues& own) {
     write_heading(c, "Entrada de datos del lateral");
     write_record(c, " Longitud (m), separacion de emisores (m), caudal ", "(l/h)", " y presion (m) medios?");
-    read_free(c, w.L, w.Se, own.q, w.ha);
+    read_checked(
+        c,
+        [&] {
+            return first_reason({greater_than_zero("longitud l", w.L), greater_than_zero("separacion Se", w.Se),
+                                 greater_than_zero("caudal qa", own.q), greater_than_zero("presion ha", w.ha),
+                                 one_spacing_at_least(w.L, w.Se)});
+        },
+        w.L, w.Se, own.q, w.ha);
     write_free(c, " ");
 
     own.n = emitter_count(w.L, w.Se);

@@ -12,6 +12,7 @@
 #include "dialogue/program.hpp"
 #include "dialogue/solver_messages.hpp"
 #include "dialogue/title_box.hpp"
+#include "dialogue/value_ranges.hpp"
 #include "hydraulics/friction.hpp"
 #include "data_entry.hpp"
 #include "end_fed.hpp"
@@ -56,12 +57,12 @@ void write_case1_line(Console& c) {
 // it changes written back into the working values; its results block.
 template <class CountEmitters, class Calculation>
 void run_calculation(Console& c, WorkingValues& w, CountEmitters count_emitters,
-                     std::string_view prompt, float& first_value, Calculation calculate,
-                     const PauseMessages& messages, LateralBlock block) {
+                     std::string_view prompt, std::string_view first_name, float& first_value,
+                     Calculation calculate, const PauseMessages& messages, LateralBlock block) {
     w.tolerance = solver_tolerance;
     const Emitters emitters = count_emitters(w);
     write_record(c, prompt);
-    read_free(c, first_value, w.i);
+    read_checked(c, [&] { return greater_than_zero(first_name, first_value); }, first_value, w.i);
     const LateralResults r = calculate(w, emitters, first_value, messages);
     // Deliberately as the diameter, or the last trial of the search, left it:
     // after a search an on-line connection keeps the fe of the last diameter
@@ -76,18 +77,18 @@ constexpr std::string_view admissible_loss_prompt =
     " Perdida de carga admisible en lateral (m) y pendiente?";
 
 void end_fed_case1(Console& c, ProgramValues& p, const PauseMessages& messages) {
-    run_calculation(c, p.working_values, end_fed_emitters, diameter_prompt, p.case1_di,
+    run_calculation(c, p.working_values, end_fed_emitters, diameter_prompt, "diametro di", p.case1_di,
                     end_fed_pressures<const PauseMessages>, messages, LateralBlock::given_diameter);
 }
 
 void end_fed_case2(Console& c, ProgramValues& p, const PauseMessages& messages) {
-    run_calculation(c, p.working_values, end_fed_emitters, admissible_loss_prompt,
+    run_calculation(c, p.working_values, end_fed_emitters, admissible_loss_prompt, "perdida admisible dHl",
                     p.working_values.dHl_adm, end_fed_diameter<const PauseMessages>, messages,
                     LateralBlock::found_diameter);
 }
 
 void intermediate_fed(Console& c, ProgramValues& p, const PauseMessages& messages) {
-    run_calculation(c, p.working_values, intermediate_emitters, diameter_prompt, p.intermediate_di,
+    run_calculation(c, p.working_values, intermediate_emitters, diameter_prompt, "diametro di", p.intermediate_di,
                     intermediate_fed_pressures<const PauseMessages>, messages,
                     LateralBlock::intermediate_feed);
 }

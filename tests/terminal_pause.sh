@@ -46,7 +46,7 @@ EOF
   parent=$(stat_field "$pid" 4)  # a shell without job control
   # Case 2 with a loss no diameter between 1 and 125 mm brackets: a pause.
   wait_for "    3- Salida" && type_line 2
-  wait_for "longitud(m) de la tuberia=" && type_line "1000 0 100"
+  wait_for "longitud(m) de la tuberia=" && type_line "1000 0.000001 100"
   wait_for "root must be bracketed for zbrent"
 }
 finish() {  # the results after the pause, and the normal end
@@ -182,7 +182,7 @@ wait_for_file "$dir/bash_pid"
 type_line "$program"
 for _ in $(seq 100); do pid=$(children "$(cat "$dir/bash_pid")"); [ -n "$pid" ] && break; sleep 0.05; done
 wait_for "    3- Salida" && type_line 2
-wait_for "longitud(m) de la tuberia=" && type_line "1000 0 100"
+wait_for "longitud(m) de la tuberia=" && type_line "1000 0.000001 100"
 wait_for "root must be bracketed for zbrent"
 running_command
 t send-keys -t "$name" C-z

@@ -153,7 +153,7 @@ def one_round(term, delay_ms, job_control, program, outcomes):
         fail("no question of case 2")
         return False
     since = len(term.shown)
-    term.type("1000 0 100\r")
+    term.type("1000 0.000001 100\r")
     if not term.wait_for("root must be bracketed for zbrent", since, 10):
         fail("no pause")
         return False

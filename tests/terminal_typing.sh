@@ -27,6 +27,7 @@ start() {
   touch "$top/$name.go"
 }
 bytes_have() { od -An -tx1 -v "$top/$name.bytes" | tr -d ' \n' | grep -q "$1"; }
+wait_for_second() { for _ in $(seq 200); do [ "$(screen | grep -cF "$1")" -ge 2 ] && return 0; sleep 0.05; done; fail "no second '$1'"; }
 
 # 1. The byte 0xE7, which the texts hold for n with a tilde: "dise" then ñ,
 # as UTF-8 (c3 b1) on a UTF-8 terminal, as the byte e7 itself otherwise.
@@ -39,13 +40,14 @@ for locale in "LC_ALL=es_ES.UTF-8" "LC_ALL= LC_CTYPE=C.utf8" "LC_ALL= LC_CTYPE= 
   wait_for "[exit 1]"
 done
 # A fault at a UTF-8 terminal: the data block written by the fault report is
-# converted too (e = 0 emitters per plant divides by zero after it).
+# converted too (k = 1e-30 makes the minimum head (qns / k)^2 overflow a
+# float after it; every value is in its range).
 start utf8_fault tolerancias LC_ALL=es_ES.UTF-8
 wait_for "(CU)?" && type_line 0.9
 wait_for "(CV)?" && type_line 0.05
 wait_for "(qa, l/h)?" && type_line 4
-wait_for "(e)?" && type_line 0
-wait_for "(k)?" && type_line "0.5 1.26"
+wait_for "(e)?" && type_line 2
+wait_for "(k)?" && type_line "0.5 1e-30"
 wait_for "[exit 2]"
 screen | grep -qF "Coeficiente de Uniformidad de diseño (CU):" || fail "the data block at the fault lost its ñ"
 [ "$(od -An -tx1 -v "$top/$name.bytes" | tr -d ' \n' | grep -o c3b1 | wc -l)" = 2 ] || fail "not two ñ at the fault"
@@ -79,7 +81,6 @@ screen | grep -qxF "Presion minima en el lateral,   hn =   9.18  m  (caso1  )" |
 # A second calculation: "50 x" sets the length before the typo; "/" then keeps
 # every value of the first calculation, the length included.
 type_line ""
-wait_for_second() { for _ in $(seq 200); do [ "$(screen | grep -cF "$1")" -ge 2 ] && return 0; sleep 0.05; done; fail "no second '$1'"; }
 wait_for_second "   3- Salida" && type_line 1
 wait_for_second "Dados q, i, dHl y L" && type_line 1
 wait_for_second "medios?" && type_line "50 x"
@@ -95,5 +96,58 @@ for _ in $(seq 200); do [ "$(screen | grep -cF "   3- Salida")" -ge 3 ] && break
 t send-keys -t "$name" C-d
 wait_for "[exit 1]"
 screen | grep -qF "laterales: fin de la entrada de datos" || fail "no report of the end of input"
+
+# 3. Slips at the terminal, each asked again with one line on standard error,
+# and the answers typed next give the worked example's results: a menu
+# choice not on the menu, a decimal comma, a zero spacing, "/" for a
+# diameter never typed (it keeps the zero the program starts with).
+start slips laterales LC_ALL=C
+wait_for "   3- Salida" && type_line 4
+wait_for "laterales: opcion del menu = 4 fuera de rango: debe ser 1, 2 o 3"
+type_line 1
+wait_for "Dados q, i, dHl y L" && type_line 1
+wait_for "medios?" && type_line "100 0,75 4 10"
+wait_for 'laterales: coma decimal en "0,75": la coma separa valores; escriba 0.75'
+type_line "100 0 4 10"
+wait_for "laterales: separacion Se = 0 fuera de rango: debe ser mayor que 0"
+type_line "100 1 4 10"
+wait_for "   3. Microtubo" && type_line 7
+wait_for "laterales: tipo de conexion = 7 fuera de rango: debe ser 1, 2 o 3"
+type_line 2
+wait_for "pendiente?" && type_line "/"
+wait_for "laterales: diametro di = 0 fuera de rango: debe ser mayor que 0"
+type_line "13.6 0"
+wait_for "Apriete retorno para seguir"
+screen | grep -qxF "Numero de goteros,              n  =  100" || fail "not the count of the answers typed again"
+screen | grep -qxF "Presion minima en el lateral,   hn =   9.18  m  (caso1  )" || fail "not the results of the answers typed again"
+[ "$(screen | grep -c '^laterales: ')" = 5 ] || fail "not one report per slip"
+# A list with no blank is still a comma-separated list: 100,1,4,10.
+type_line ""
+wait_for_second "   3- Salida" && type_line 1
+wait_for_second "Dados q, i, dHl y L" && type_line 1
+wait_for_second "medios?" && type_line "100,1,4,10"
+wait_for_second "   3. Microtubo" && type_line 2
+wait_for_second "pendiente?" && type_line "13.6 0"
+wait_for_second "Apriete retorno para seguir"
+[ "$(screen | grep -c '^laterales: ')" = 5 ] || fail "the comma-separated list was taken for a slip"
+t kill-session -t "$name"
+
+# Percentages for the fractions of tolerancias: met with the fraction to type.
+start percent tolerancias LC_ALL=C
+wait_for "(CU)?" && type_line 90
+wait_for "tolerancias: CU = 90 fuera de rango: debe ser mayor que 0 y como mucho 1; escriba 0.90"
+type_line 0.9
+wait_for "(CV)?" && type_line 5
+wait_for "tolerancias: CV = 5 fuera de rango: debe ser al menos 0 y menor que 1; escriba 0.05"
+type_line 0.05
+wait_for "(qa, l/h)?" && type_line 4
+wait_for "(e)?" && type_line 0
+wait_for "tolerancias: e = 0 fuera de rango: debe ser al menos 1"
+type_line 2
+wait_for "(k)?" && type_line "0 1.26"
+wait_for "tolerancias: x = 0 fuera de rango: debe ser mayor que 0 y como mucho 1"
+type_line "0.5 1.26"
+wait_for "[exit 0]"
+screen | grep -qF "Caudal minimo de un emisor en el lateral (qns):    3.77 l/h" || fail "not the design example's qns"
 
 verdict "terminal typing"

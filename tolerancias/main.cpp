@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "dialogue/heading.hpp"
 #include "dialogue/program.hpp"
+#include "dialogue/value_ranges.hpp"
 #include "platform/charset.hpp"
 #include "tolerances.hpp"
 
@@ -15,15 +16,16 @@ namespace {
 void questions(Console& c, ToleranceData& d) {
     write_heading(c, "  TOLERANCIA DE CAUDALES Y PRESIONES");
     write_record(c, " Coeficiente de Uniformidad de dise", enye, "o (CU)?");
-    read_free(c, d.CU);
+    read_checked(c, [&] { return fraction_above_zero("CU", d.CU); }, d.CU);
     write_record(c, " Coeficiente de varicion de fabricacion del emisor (CV)?");
-    read_free(c, d.CV);
+    read_checked(c, [&] { return fraction_below_one("CV", d.CV); }, d.CV);
     write_record(c, " Caudal medio del emisor (qa, l/h)?");
-    read_free(c, d.qa);
+    read_checked(c, [&] { return greater_than_zero("qa", d.qa); }, d.qa);
     write_record(c, " Numero de emisores por planta (e)?");
-    read_free(c, d.e);
+    read_checked(c, [&] { return at_least("e", d.e, 1); }, d.e);
     write_record(c, " Exponente del emisor (x) y constante del emisor (k)?");
-    read_free(c, d.x, d.k);
+    read_checked(c, [&] { return first_reason({fraction_above_zero("x", d.x), greater_than_zero("k", d.k)}); }, d.x,
+                 d.k);
 }
 
 // The data as the program understood them, shown before any calculation so

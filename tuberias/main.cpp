@@ -13,6 +13,7 @@
 #include "dialogue/program.hpp"
 #include "dialogue/solver_messages.hpp"
 #include "dialogue/title_box.hpp"
+#include "dialogue/value_ranges.hpp"
 #include "pipe.hpp"
 
 namespace riego::tuberias {
@@ -62,12 +63,18 @@ void pipe_results_block(Console& c, const WorkingValues& working_values, const P
 // calculation, the results.
 template <class Calculation>
 void pipe_case(Console& c, std::string_view prompt, std::string_view prompt_end,
-               WorkingValues& working_values, float& second_value, PipeValues& pipe,
-               Calculation calculate) {
+               WorkingValues& working_values, std::string_view second_name, float& second_value,
+               PipeValues& pipe, Calculation calculate) {
     working_values.tolerance = solver_tolerance;
     write_heading(c, "Datos");
     write_record(c, prompt, prompt_end);
-    read_free(c, working_values.q, second_value, pipe.L);
+    read_checked(
+        c,
+        [&] {
+            return first_reason({greater_than_zero("caudal q", working_values.q),
+                                 greater_than_zero(second_name, second_value), greater_than_zero("longitud L", pipe.L)});
+        },
+        working_values.q, second_value, pipe.L);
     calculate();
     pipe_results_block(c, working_values, pipe);
 }
@@ -76,14 +83,14 @@ void pipe_case(Console& c, std::string_view prompt, std::string_view prompt_end,
 void head_loss_from_diameter(Console& c, const PauseMessages& report, WorkingValues& working_values,
                              PipeValues& pipe) {
     pipe_case(c, " Caudal(l/h), diametro(mm) y longitud(m) de la ", "tuberia=", working_values,
-              pipe.di, pipe, [&] { head_loss_of_pipe(working_values, pipe, report); });
+              "diametro di", pipe.di, pipe, [&] { head_loss_of_pipe(working_values, pipe, report); });
 }
 
 // Case 2: flow, allowed head loss and length typed; diameter found.
 void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingValues& working_values,
                              PipeValues& pipe) {
     pipe_case(c, " Caudal(l/h), perdida de carga (m) y longitud(m) de la", " tuberia=",
-              working_values, pipe.H, pipe,
+              working_values, "perdida de carga H", pipe.H, pipe,
               [&] { diameter_of_pipe(working_values, pipe, report); });
 }
 

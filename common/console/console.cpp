@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "arith/numeric.hpp"
+#include "console/decimal_comma.hpp"
 #include "platform/charset.hpp"
 #include "platform/platform.hpp"
 
@@ -239,11 +240,18 @@ void emit_record(Console& c) {
     if (c.pending.size() >= flush_threshold) flush(c);
 }
 
-void read_targets(Console& c, std::span<const Target> targets) {
+void read_targets(Console& c, std::span<const Target> targets, const ValueCheck& check) {
     if (c.input_ended) input_failure(c, "fin de la entrada de datos");
     end_open_line(c);  // the user types on the line below the last record
     c.line_open = false;
-    auto next = [&c](LinePiece& piece) { return next_keyboard_piece(c, piece); };
+    // At a terminal the lines are also scanned for a decimal comma; from a
+    // file or a pipe they are read as they always were.
+    DecimalCommaScan scan;
+    auto next = [&c, &scan](LinePiece& piece) {
+        const bool got = next_keyboard_piece(c, piece);
+        if (got && c.keyboard_is_terminal) scan.add(piece.bytes, piece.ends_line);
+        return got;
+    };
     // What the targets held, to give back after a mistyped value; both kinds are 4 bytes.
     static_assert(sizeof(std::int32_t) == 4 && sizeof(float) == 4);
     char before[max_targets][4];
@@ -251,11 +259,25 @@ void read_targets(Console& c, std::span<const Target> targets) {
     for (;;) {
         // Each request starts on a line of its own: a new try never sees the
         // rest of the mistyped line.
+        scan = DecimalCommaScan{};
         const ReadResult r = read_values(targets, next);
-        switch (r.status) {
-            case ReadStatus::done: return;
-            case ReadStatus::end_of_input: input_failure(c, "fin de la entrada de datos");
-            case ReadStatus::bad_input: break;
+        if (r.status == ReadStatus::end_of_input) input_failure(c, "fin de la entrada de datos");
+        if (r.status == ReadStatus::done) {
+            // A slip a person makes, caught only at a terminal: asked again,
+            // the targets as they were, so that "/" keeps what they held.
+            std::string slip;
+            if (c.keyboard_is_terminal) {
+                if (!scan.slip().empty()) {
+                    slip = "coma decimal en \"" + scan.slip() + "\": la coma separa valores; escriba " + scan.meant();
+                } else if (check.run != nullptr) {
+                    slip = check.run(check.object);
+                }
+            }
+            if (slip.empty()) return;
+            flush(c);
+            notice(c, slip);
+            for (std::size_t k = 0; k < targets.size(); ++k) std::memcpy(targets[k].where, before[k], 4);
+            continue;
         }
         // Scripts rely on bad input ending the program; a person at the
         // keyboard keeps the session and types the answer again.

@@ -85,7 +85,13 @@ inline void put_free(Console& c, float v, bool& real_written) {
 }
 void put_free(Console&, double, bool&) = delete;  // quantities are floats
 inline constexpr std::size_t max_targets = most_targets;  // the most values one question asks for
-void read_targets(Console& c, std::span<const Target> targets);
+// A check of the values a question has just read: "" when they are right,
+// else the one-line reason, and at a terminal the question is asked again.
+struct ValueCheck {
+    const void* object = nullptr;
+    std::string (*run)(const void* object) = nullptr;
+};
+void read_targets(Console& c, std::span<const Target> targets, const ValueCheck& check = {});
 }  // namespace detail
 
 // Writes the records of a layout: literals, fixed(w,d), integer(w), text(w),
@@ -118,6 +124,18 @@ void read_free(Console& c, Targets&... targets) {
     static_assert(sizeof...(Targets) <= detail::max_targets);
     const Target list[] = {Target(targets)...};
     detail::read_targets(c, list);
+}
+
+// read_free, and at a terminal two more slips asked again, each reported on
+// standard error in one line: a decimal comma in a line of blank-separated
+// values ("120 0,75 4 10"), and values that `check` refuses: check() returns
+// "" or the reason ("Se = 0 fuera de rango: debe ser mayor que 0"). From a
+// file or a pipe the values are taken as they come, as read_free takes them.
+template <class Check, class... Targets>
+void read_checked(Console& c, const Check& check, Targets&... targets) {
+    static_assert(sizeof...(Targets) <= detail::max_targets);
+    const Target list[] = {Target(targets)...};
+    detail::read_targets(c, list, {&check, [](const void* p) { return (*static_cast<const Check*>(p))(); }});
 }
 
 // Waits for one typed line and discards it.

@@ -4,9 +4,9 @@
 #   the texts mean by it, n with a tilde, U+00F1 (the terminal shows the
 #   UTF-8 "ñ"), not as a raw byte; a mistyped value is reported and asked for again, and a
 #   typed ç reaches the program as the Latin-1 byte 0xE7, which the report
-#   shows as \xE7; at an arithmetic fault (e = 0 emitters per plant divides
-#   by zero after the data block), the screen written out by the fault
-#   handler shows its ñ too;
+#   shows as \xE7; at an arithmetic fault (k = 1e-30 makes the minimum
+#   head overflow after the data block), the screen written out by the
+#   fault handler shows its ñ too;
 # - laterales, typos: a letter at the menu, a word among the lateral's data
 #   and a decimal for the connection type are each reported and asked for
 #   again; the typed lines stay on the screen below their questions, and
@@ -62,11 +62,11 @@ wait_for 'tolerancias: entrada no valida: "1\xE7" no es un numero real valido'
 type_line 0.9
 wait_for "(CV)?" && type_line 0.05
 wait_for "(qa, l/h)?" && type_line 4
-wait_for "(e)?" && type_line 0
-wait_for "(k)?" && type_line "0.5 1.26"
+wait_for "(e)?" && type_line 2
+wait_for "(k)?" && type_line "0.5 1e-30"
 wait_for "[exit 2]"
 screen | grep -qF "Coeficiente de Uniformidad de diseño (CU):" || fail "the data block at the fault lost its ñ"
-screen | grep -qF "tolerancias: fallo aritmetico: division por cero" || fail "no report of the fault"
+screen | grep -qF "tolerancias: fallo aritmetico: desbordamiento" || fail "no report of the fault"
 
 # laterales: typos at the console, each asked for again.
 start typos "$laterales"

@@ -1,0 +1,37 @@
+#pragma once
+// The physical ranges of the typed values, for read_checked: each check
+// returns "" for a value in its range, or the one-line reason, in Spanish,
+// that names the value and the range:
+//
+//     Se = 0 fuera de rango: debe ser mayor que 0
+//
+// The ranges are where the formulas lose their meaning or fault: a zero
+// length, spacing, flow, diameter or head divides by zero or has no
+// physical sense; a uniformity or a variation is a fraction, not a
+// percentage.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace riego {
+
+std::string greater_than_zero(std::string_view name, float v);
+std::string not_negative(std::string_view name, float v);
+// At least `low` (emitters per plant, at least 1).
+std::string at_least(std::string_view name, std::int32_t v, std::int32_t low);
+// 0 < v <= 1: a uniformity, an emitter exponent. A percentage typed for a
+// fraction (1 < v <= 100) is met with the fraction to type.
+std::string fraction_above_zero(std::string_view name, float v);
+// 0 <= v < 1: a coefficient of variation; a percentage met likewise.
+std::string fraction_below_one(std::string_view name, float v);
+// One of the integers low to high: a connection type or size.
+std::string one_of(std::string_view name, std::int32_t v, std::int32_t low, std::int32_t high);
+// A lateral at least one spacing long, so that it has an emitter.
+std::string one_spacing_at_least(float L, float Se);
+
+// The first reason of the list that is not empty, or "".
+std::string first_reason(std::initializer_list<std::string> reasons);
+
+}  // namespace riego
