@@ -14,8 +14,12 @@ power and log10 do. Written from the formulas, not from the program.
 """
 from decimal import Decimal, getcontext
 from fractions import Fraction
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screen_fields  # noqa: E402  (the screens' fields, shared with the other models)
 
 getcontext().prec = 90
 
@@ -347,24 +351,8 @@ def intermediate(L, Se, q, ha, connection, i, di, report):
 
 # --- the results block of a lateral on the screen
 def fixed(v, w, d):
-    """The fixed(w,d) field: half away from zero, at most 7 significant digits."""
-    from decimal import ROUND_HALF_UP
-    x = dec(Fraction(v))
-    neg = x < 0
-    x = abs(x)
-    r = x.quantize(Decimal(1).scaleb(-d), rounding=ROUND_HALF_UP)
-    if r != 0 and len(r.as_tuple().digits) > 7:
-        r = x.quantize(Decimal(1).scaleb(r.adjusted() - 6), rounding=ROUND_HALF_UP).quantize(Decimal(1).scaleb(-d))
-    t = format(r, "f")
-    if "." not in t:
-        t += "."
-    whole, part = t.split(".")
-    if whole == "0" and d > 0:
-        whole = ""
-    t = whole + "." + part
-    if neg and r != 0:
-        t = "-" + t
-    return "*" * w if len(t) > w else t.rjust(w)
+    """The fixed(w,d) field of an exact value (screen_fields.py)."""
+    return screen_fields.fixed(dec(Fraction(v)), w, d)
 
 
 REGIMES = {1: "caso1  ", 2: "caso2  ", 3: "caso3.1", 4: "caso3.2"}

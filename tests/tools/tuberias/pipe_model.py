@@ -13,8 +13,14 @@ y > 0), and Brent's method with its bracket, interpolation and bisection.
 Events (pauses) are collected in a list, in the order they come, for the
 expected screens (screens.py, write_transcripts.py).
 """
+import os
+import sys
+
 import mpmath
 from mpmath import mpf
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import screen_fields  # noqa: E402  (the screens' fields, shared with the other models)
 
 mpmath.mp.prec = 64
 
@@ -186,26 +192,10 @@ def case2(q, H, L):
 
 
 def fixed(v, w, d):
-    """The fixed(w,d) field: half away from zero, at most 7 significant digits."""
-    from decimal import Decimal, ROUND_HALF_UP
+    """The fixed(w,d) field of the value (screen_fields.py)."""
+    from decimal import Decimal
     x = Decimal(float(v)) if not isinstance(v, mpf) else Decimal(mpmath.nstr(v, 40, strip_zeros=False))
-    neg = x < 0
-    x = abs(x)
-    r = x.quantize(Decimal(1).scaleb(-d), rounding=ROUND_HALF_UP)
-    if r != 0 and len(r.as_tuple().digits) > 7:
-        # round to 7 significant digits instead
-        exp = r.adjusted() - 6
-        r = x.quantize(Decimal(1).scaleb(exp), rounding=ROUND_HALF_UP).quantize(Decimal(1).scaleb(-d))
-    t = format(r, 'f')
-    if '.' not in t:
-        t += '.'
-    ip, fp = t.split('.')
-    if ip == '0' and d > 0:
-        ip = ''
-    t = ip + '.' + fp
-    if neg and r != 0:
-        t = '-' + t
-    return '*' * w if len(t) > w else t.rjust(w)
+    return screen_fields.fixed(x, w, d)
 
 
 def show(r):
