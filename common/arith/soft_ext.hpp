@@ -8,6 +8,15 @@
 // exactly as the x87 rounds with its precision control at 64 bits. Special
 // results (infinities, the default NaN, NaN propagation) are the x87's too.
 //
+// The encodings that the x87 rejects as operands, unnormals (a nonzero
+// exponent field with the integer bit clear), pseudo-infinities and
+// pseudo-NaNs (the largest exponent field with the integer bit clear) and
+// pseudo-denormals (a zero exponent field with the integer bit set), are
+// taken as the x87 takes them: the first three are invalid operands (an
+// invalid operation, the default NaN; a comparison is unordered, a
+// conversion to float or to an integer invalid), a pseudo-denormal is the
+// denormal of the same value. Only from_bits makes them.
+//
 // Faults are detected, not trapped: an invalid operation, a division by zero
 // or an overflow is raised as the x87 would raise it (see raise_fault), at the
 // operation that causes it, and ends the program once faults are reported
@@ -44,11 +53,128 @@ struct SoftExt {
     }
 };
 
-SoftExt operator+(SoftExt a, SoftExt b) noexcept;
-SoftExt operator-(SoftExt a, SoftExt b) noexcept;
-SoftExt operator*(SoftExt a, SoftExt b) noexcept;
-SoftExt operator/(SoftExt a, SoftExt b) noexcept;
 SoftExt sqrt(SoftExt v) noexcept;
+
+// +, -, x and / inline for what the formulas meet nearly always: normal
+// operands and a normal result. Everything else (zeros, denormals,
+// infinities, NaNs, the encodings the x87 rejects, a result that underflows
+// or overflows) goes to the general operation, which takes the operands
+// apart, computes exactly and rounds once.
+namespace soft_ext_detail {
+
+__extension__ typedef unsigned __int128 u128;
+constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
+
+SoftExt add(SoftExt a, SoftExt b, bool subtract) noexcept;
+SoftExt multiply(SoftExt a, SoftExt b) noexcept;
+SoftExt divide(SoftExt a, SoftExt b) noexcept;
+
+// The biased exponent of a normal value (integer bit set), or 0.
+constexpr unsigned normal_exponent(SoftExt v) noexcept {
+    const unsigned biased = v.sign_exponent & 0x7FFFu;
+    return (biased - 1u < 0x7FFEu && (v.mantissa >> 63) != 0) ? biased : 0u;
+}
+
+// kept + below / 2^64 rounded to nearest even with biased exponent `biased`
+// (kept's top bit set); false when the result is not a normal value.
+[[gnu::always_inline]] inline bool pack_rounded(bool negative, int biased, std::uint64_t kept, std::uint64_t below,
+                         SoftExt& out) noexcept {
+    const bool up = below > top_bit || (below == top_bit && (kept & 1) != 0);
+    kept += up ? 1 : 0;
+    if (kept == 0) {  // carried past 64 bits
+        kept = top_bit;
+        ++biased;
+    }
+    if (biased < 1 || biased > 0x7FFE) return false;
+    out = SoftExt::from_bits(kept, static_cast<std::uint16_t>((negative ? 0x8000u : 0u) |
+                                                              static_cast<unsigned>(biased)));
+    return true;
+}
+
+[[gnu::always_inline]] inline bool multiply_normal(SoftExt a, SoftExt b, SoftExt& out) noexcept {
+    const unsigned ea = normal_exponent(a), eb = normal_exponent(b);
+    if (ea == 0 || eb == 0) return false;
+    u128 p = u128{a.mantissa} * b.mantissa;  // in [2^126, 2^128)
+    const int carry = static_cast<int>(p >> 127);
+    p <<= 1 - carry;
+    const bool negative = ((a.sign_exponent ^ b.sign_exponent) & 0x8000u) != 0;
+    return pack_rounded(negative, static_cast<int>(ea + eb) - 16383 + carry,
+                        static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p), out);
+}
+
+// The sum of normal operands in two 64-bit words: the larger magnitude x
+// as mx 2^64, the smaller y shifted d places below it, with the bits that
+// fall off the 128 kept as a sticky bit 0. The result is then odd whenever
+// it is not exact, so that it lies on the same side of every place where
+// the rounding changes (all even) as the exact sum.
+[[gnu::always_inline]] inline bool add_normal(SoftExt a, SoftExt b, bool subtract,
+                                              SoftExt& out) noexcept {
+    const unsigned ea = normal_exponent(a), eb = normal_exponent(b);
+    if (ea == 0 || eb == 0) return false;
+    const bool a_negative = (a.sign_exponent >> 15) != 0;
+    const bool b_negative = ((b.sign_exponent >> 15) != 0) != subtract;
+    const bool a_larger = ea > eb || (ea == eb && a.mantissa >= b.mantissa);
+    const std::uint64_t mx = a_larger ? a.mantissa : b.mantissa;
+    const std::uint64_t my = a_larger ? b.mantissa : a.mantissa;
+    const bool negative = a_larger ? a_negative : b_negative;
+    int biased = static_cast<int>(a_larger ? ea : eb);
+    const unsigned d = a_larger ? ea - eb : eb - ea;
+    std::uint64_t yh = 0, yl = 1;  // d >= 128: only the sticky bit
+    if (d < 64) {
+        yh = my >> d;
+        yl = d == 0 ? 0 : my << (64 - d);
+    } else if (d < 128) {
+        yl = (my >> (d - 64)) | (d > 64 && (my << (128 - d)) != 0 ? 1 : 0);
+    }
+    std::uint64_t kept = 0, below = 0;
+    if (a_negative == b_negative) {
+        const std::uint64_t high = mx + yh;
+        if (high < mx) {  // carried: one place right, the bit shifted out kept as sticky
+            kept = (high >> 1) | top_bit;
+            below = (high << 63) | (yl >> 1) | (yl & 1);
+            ++biased;
+        } else {
+            kept = high;
+            below = yl;
+        }
+    } else {
+        below = 0 - yl;
+        kept = mx - yh - (yl != 0 ? 1 : 0);
+        if ((kept >> 63) == 0) {
+            if (kept == 0 && below == 0) return false;  // an exact zero: +0, the general operation's
+            const int shift = kept != 0 ? __builtin_clzll(kept) : 64 + __builtin_clzll(below);
+            if (shift >= 64) {
+                kept = below << (shift - 64);
+                below = 0;
+            } else {
+                kept = (kept << shift) | (below >> (64 - shift));
+                below <<= shift;
+            }
+            biased -= shift;
+        }
+    }
+    return pack_rounded(negative, biased, kept, below, out);
+}
+
+}  // namespace soft_ext_detail
+
+inline SoftExt operator+(SoftExt a, SoftExt b) noexcept {
+    SoftExt r;
+    return soft_ext_detail::add_normal(a, b, false, r) ? r : soft_ext_detail::add(a, b, false);
+}
+inline SoftExt operator-(SoftExt a, SoftExt b) noexcept {
+    SoftExt r;
+    return soft_ext_detail::add_normal(a, b, true, r) ? r : soft_ext_detail::add(a, b, true);
+}
+inline SoftExt operator*(SoftExt a, SoftExt b) noexcept {
+    SoftExt r;
+    return soft_ext_detail::multiply_normal(a, b, r) ? r : soft_ext_detail::multiply(a, b);
+}
+// The quotient of normal operands takes one 128-by-64-bit division
+// (soft_ext.cpp); the rest is the general one.
+inline SoftExt operator/(SoftExt a, SoftExt b) noexcept {
+    return soft_ext_detail::divide(a, b);
+}
 
 // Sign changes never raise anything, as the x87's fchs and fabs.
 constexpr SoftExt operator-(SoftExt v) noexcept {
