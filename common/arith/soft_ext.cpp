@@ -272,16 +272,6 @@ SoftExt multiply(SoftExt a, SoftExt b) noexcept {
 }
 
 SoftExt divide(SoftExt a, SoftExt b) noexcept {
-    const unsigned ea = normal_exponent(a), eb = normal_exponent(b);
-    if (ea != 0 && eb != 0) {
-        const MantissaQuotient q = mantissa_quotient(a.mantissa, b.mantissa);
-        const bool negative = ((a.sign_exponent ^ b.sign_exponent) & 0x8000u) != 0;
-        const std::uint64_t below = (std::uint64_t{q.rest} << 62) | (q.rest & 1);
-        SoftExt r;
-        if (pack_rounded(negative, static_cast<int>(ea) - static_cast<int>(eb) + 16383 - (q.smaller ? 1 : 0),
-                         q.kept, below, r))
-            return r;
-    }
     return general_divide(a, b);
 }
 
@@ -385,26 +375,8 @@ bool operator==(SoftExt a, SoftExt b) noexcept {
     return compare(a, b) == Order::equal;
 }
 
-SoftExt::operator float() const noexcept {
-    // The common case: a normal value whose float is normal, 24 bits kept.
-    const int exponent = static_cast<int>(soft_ext_detail::normal_exponent(*this)) - bias + 127;
-    if (soft_ext_detail::normal_exponent(*this) != 0 && exponent >= 1 && exponent <= 0xFE) {
-        constexpr std::uint64_t half = std::uint64_t{1} << 39;
-        std::uint64_t kept = mantissa >> 40;
-        const std::uint64_t rest = mantissa & ((half << 1) - 1);
-        kept += (rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0;
-        int b = exponent;
-        if (kept == (std::uint64_t{1} << 24)) {
-            kept >>= 1;
-            ++b;
-        }
-        if (b <= 0xFE) {
-            return std::bit_cast<float>((sign_of(*this) ? 0x80000000u : 0u) |
-                                        (static_cast<std::uint32_t>(b) << 23) |
-                                        (static_cast<std::uint32_t>(kept) & 0x7FFFFFu));
-        }
-    }
-    const Parts p = parts(*this);
+float soft_ext_detail::to_float(SoftExt v) noexcept {
+    const Parts p = parts(v);
     const std::uint32_t sign = p.negative ? 0x80000000u : 0u;
     switch (p.kind) {
         case Kind::zero:

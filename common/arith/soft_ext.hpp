@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "cpu/arithmetic_faults.hpp"
+#include "cpu/wide_divide.hpp"
 
 namespace riego {
 
@@ -68,6 +69,7 @@ constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
 SoftExt add(SoftExt a, SoftExt b, bool subtract) noexcept;
 SoftExt multiply(SoftExt a, SoftExt b) noexcept;
 SoftExt divide(SoftExt a, SoftExt b) noexcept;
+float to_float(SoftExt v) noexcept;
 
 // The biased exponent of a normal value (integer bit set), or 0.
 constexpr unsigned normal_exponent(SoftExt v) noexcept {
@@ -156,7 +158,43 @@ constexpr unsigned normal_exponent(SoftExt v) noexcept {
     return pack_rounded(negative, biased, kept, below, out);
 }
 
+// The quotient of normal operands: q = n / mb with n = ma 2^64 (ma < mb) or
+// ma 2^63, so that 2^63 <= q < 2^64, by one 128-by-64-bit division; the
+// remainder r against mb - r tells the rest, above, at or below half of the
+// last place (a tie when they are equal).
+[[gnu::always_inline]] inline bool divide_normal(SoftExt a, SoftExt b, SoftExt& out) noexcept {
+    const unsigned ea = normal_exponent(a), eb = normal_exponent(b);
+    if (ea == 0 || eb == 0) return false;
+    const bool smaller = a.mantissa < b.mantissa;
+    const auto [q, r] = wide_divide::divide(smaller ? a.mantissa : a.mantissa >> 1,
+                                            smaller ? 0 : a.mantissa << 63, b.mantissa);
+    const std::uint64_t other = b.mantissa - r;
+    const std::uint64_t below = r == 0 ? 0 : r < other ? 1 : r == other ? top_bit : ~std::uint64_t{0};
+    const bool negative = ((a.sign_exponent ^ b.sign_exponent) & 0x8000u) != 0;
+    return pack_rounded(negative, static_cast<int>(ea) - static_cast<int>(eb) + 16383 - (smaller ? 1 : 0),
+                        q, below, out);
+}
+
 }  // namespace soft_ext_detail
+
+inline SoftExt::operator float() const noexcept {
+    // The common case: a normal value whose float is normal, 24 of its 64 bits kept.
+    const unsigned biased = soft_ext_detail::normal_exponent(*this);
+    const int exponent = static_cast<int>(biased) - 16383 + 127;
+    if (biased != 0 && exponent >= 1 && exponent <= 0xFE) {
+        constexpr std::uint64_t half = std::uint64_t{1} << 39;
+        std::uint64_t kept = mantissa >> 40;
+        const std::uint64_t rest = mantissa & ((half << 1) - 1);
+        kept += (rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0;
+        // A carry to 2^24 is the next binade's 1.0: the exponent field's
+        // increment comes with it, as the fraction's bits are then 0.
+        const std::uint32_t magnitude = (static_cast<std::uint32_t>(exponent - 1) << 23) +
+                                        static_cast<std::uint32_t>(kept);
+        if (magnitude < 0x7F800000u)
+            return std::bit_cast<float>(((sign_exponent & 0x8000u) != 0 ? 0x80000000u : 0u) | magnitude);
+    }
+    return soft_ext_detail::to_float(*this);
+}
 
 inline SoftExt operator+(SoftExt a, SoftExt b) noexcept {
     SoftExt r;
@@ -170,10 +208,9 @@ inline SoftExt operator*(SoftExt a, SoftExt b) noexcept {
     SoftExt r;
     return soft_ext_detail::multiply_normal(a, b, r) ? r : soft_ext_detail::multiply(a, b);
 }
-// The quotient of normal operands takes one 128-by-64-bit division
-// (soft_ext.cpp); the rest is the general one.
 inline SoftExt operator/(SoftExt a, SoftExt b) noexcept {
-    return soft_ext_detail::divide(a, b);
+    SoftExt r;
+    return soft_ext_detail::divide_normal(a, b, r) ? r : soft_ext_detail::divide(a, b);
 }
 
 // Sign changes never raise anything, as the x87's fchs and fabs.
