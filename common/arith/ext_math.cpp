@@ -394,8 +394,9 @@ u128 exp2(i128 z, int& n) {
     return high_product(high_product(tables.coarse[j1], tables.fine[j2]), e_u);
 }
 
-// |x|^y rounded, or false: for x = m 2^(k - 63) positive, not 1, and y
-// finite, nonzero, with |y| < 2^Y, Y <= 8, and (|k| + 1) 2^Y < 2^14.
+// |x|^y = M 2^(n - 125), M within 2^13.7 + 2^(Y + 14.95) units: for x =
+// m 2^(k - 63) and y = (-1)^y_negative my 2^(ky - 63) with |y| < 2^Y,
+// Y <= 8, and (|k| + 1) 2^Y < 2^14.
 ext_math_detail::PowerApproximation approximation(std::uint64_t m, int k, std::uint64_t my, int ky,
                                                  bool y_negative) {
     const i128 l = log2_mantissa(m);
@@ -420,6 +421,8 @@ ext_math_detail::PowerApproximation approximation(std::uint64_t m, int k, std::u
     return {M, n};
 }
 
+// |x|^y rounded, with the sign `negative`, or false when the approximation
+// lies within the allowance of a tie or the result is not normal.
 bool power(const Parts& x, const Parts& y, int Y, bool negative, ExtResult& out) {
     const auto [M, n] = approximation(x.m, x.k, y.m, y.k, y.negative);
     // The leading bit of M is worth 2^(lead - 125); 64 are kept, the rest is

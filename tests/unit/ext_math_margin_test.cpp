@@ -225,7 +225,7 @@ const PowerCase power_cases[] = {
 };
 
 // The first pass's allowance at y = 2 (Y = 2) is 2^20 units of 2^-125 of M,
-// its bound 2^13.7 + 2^17.03 = 2^17.2 units: squares 1.5 and 0.75
+// its bound 2^13.7 + 2^16.95 = 2^17.1 units: squares 1.5 and 0.75
 // allowances from a tie are decided by the first pass and left to the
 // next steps (the 110-bit one declines them too: they lie within 2^-4 of
 // its allowance; the 238-bit one decides).
@@ -284,7 +284,7 @@ namespace {
 
 // The first pass of power (ERROR-BOUNDS.md, section 11) against the 238-bit
 // approximation: its error, in units of 2^-125 of M, below the derived bound
-// 2^19.33 + 2^(Y + 14.07) on bases over the binades it takes, mantissas at
+// 2^13.7 + 2^(Y + 14.95) on bases over the binades it takes, mantissas at
 // both ends of each 512th (|rho| near 2^-10), and exponents with |y| in each
 // [2^(Y - 1), 2^Y) up to 2^8, both signs.
 TEST(PowerMargin, FirstPassWithinItsBound) {
@@ -304,7 +304,7 @@ TEST(PowerMargin, FirstPassWithinItsBound) {
         const auto first = ext_math_detail::first_pass_power(m, k, my, ky, y_negative);
         const u128 reference = ext_math_detail::power_at_125(m, k, my, ky, y_negative, first.n);
         const double error = apart(first.M, reference);
-        const double bound = std::exp2(13.7) + std::exp2(Y + 15.03) + 0.51;
+        const double bound = std::exp2(13.7) + std::exp2(Y + 14.95) + 0.51;
         EXPECT_LT(error, bound) << show(static_cast<std::uint16_t>(k + 16383), m) << " ^ "
                                 << show(static_cast<std::uint16_t>(ky + 16383 + (y_negative ? 0x8000 : 0)), my);
         worst_ratio = std::max(worst_ratio, error / bound);
