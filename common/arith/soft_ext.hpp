@@ -66,10 +66,12 @@ namespace soft_ext_detail {
 __extension__ typedef unsigned __int128 u128;
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
 
-SoftExt add(SoftExt a, SoftExt b, bool subtract) noexcept;
-SoftExt multiply(SoftExt a, SoftExt b) noexcept;
-SoftExt divide(SoftExt a, SoftExt b) noexcept;
-float to_float(SoftExt v) noexcept;
+// The general operations, out of the way of the common case: cold, so
+// that the inline code keeps its registers for it.
+[[gnu::cold]] SoftExt add(SoftExt a, SoftExt b, bool subtract) noexcept;
+[[gnu::cold]] SoftExt multiply(SoftExt a, SoftExt b) noexcept;
+[[gnu::cold]] SoftExt divide(SoftExt a, SoftExt b) noexcept;
+[[gnu::cold]] float to_float(SoftExt v) noexcept;
 
 // The biased exponent of a normal value (integer bit set), or 0.
 constexpr unsigned normal_exponent(SoftExt v) noexcept {
@@ -143,7 +145,10 @@ constexpr unsigned normal_exponent(SoftExt v) noexcept {
         below = 0 - yl;
         kept = mx - yh - (yl != 0 ? 1 : 0);
         if ((kept >> 63) == 0) {
-            if (kept == 0 && below == 0) return false;  // an exact zero: +0, the general operation's
+            if (kept == 0 && below == 0) {  // an exact zero: +0 when rounding to nearest
+                out = SoftExt{};
+                return true;
+            }
             const int shift = kept != 0 ? __builtin_clzll(kept) : 64 + __builtin_clzll(below);
             if (shift >= 64) {
                 kept = below << (shift - 64);
