@@ -342,11 +342,16 @@ constinit const u128 fifth_128 = at(reciprocal[5], 128);
 constinit const u128 sixth_128 = at(inverse_factorial[3], 128);
 constinit const u128 twenty_fourth_128 = at(inverse_factorial[4], 128);
 
-// A nonnegative double below 2^64, truncated to an integer, times 2^shift
-// (shifted right, truncating, for a negative shift).
+// A nonnegative double below 2^63, truncated to an integer, times 2^shift
+// (shifted right, truncating, for a negative shift). Signed conversions,
+// both ways, are single instructions where unsigned ones are not.
 u128 integer_of(double v, int shift) {
-    const u128 i = static_cast<std::uint64_t>(v);
+    const auto i = static_cast<u128>(static_cast<std::int64_t>(v));
     return shift >= 0 ? i << shift : i >> -shift;
+}
+// A nonnegative integer below 2^63 as a double.
+double double_of(u128 v) {
+    return static_cast<double>(static_cast<std::int64_t>(v));
 }
 
 // log2 x - k = log2(m / 2^63) at 2^-127, signed (it lies in [0, 1) but its
@@ -359,14 +364,14 @@ i128 log2_mantissa(std::uint64_t m) {
     const u128 a = (negative ? static_cast<u128>(-r) : static_cast<u128>(r)) << 1;  // alpha at 2^-128
     const u128 b = high_product(a, a);                                            // alpha^2
     // The terms from alpha^4 on (in O's bracket) and alpha^6 on (in E) in double.
-    const double d = static_cast<double>(static_cast<std::uint64_t>(a >> 64)) * 0x1p-64;
+    const double d = double_of(a >> 64) * 0x1p-64;
     const double d2 = d * d, d4 = d2 * d2;
     const double odd_tail = d4 * ((1.0 / 7) + d2 * ((1.0 / 9) + d2 * (1.0 / 11)));     // below 2^-42.8
     const double even_tail = d4 * d2 * ((1.0 / 6) + d2 * ((1.0 / 8) + d2 * (1.0 / 10)));  // below 2^-62.5
     // O = alpha + alpha^3 (1/3 + alpha^2/5 + odd_tail), E = alpha^2/2 + alpha^4/4 + even_tail.
-    const u128 bracket = third_128 + high_product(b, fifth_128) + integer_of(odd_tail * 0x1p106, 22);
+    const u128 bracket = third_128 + high_product(b, fifth_128) + integer_of(odd_tail * 0x1p105, 23);
     const u128 O = a + high_product(a, high_product(b, bracket));
-    const u128 E = (b >> 1) + (high_product(b, b) >> 2) + integer_of(even_tail * 0x1p126, 2);
+    const u128 E = (b >> 1) + (high_product(b, b) >> 2) + integer_of(even_tail * 0x1p125, 3);
     // ln(1 + rho) = s O - E at 2^-128, then times log2 e at 2^-127.
     const i128 ln = negative ? -static_cast<i128>(O + E) : static_cast<i128>(O) - static_cast<i128>(E);
     const u128 ln_magnitude = ln < 0 ? static_cast<u128>(-ln) : static_cast<u128>(ln);
@@ -385,11 +390,11 @@ u128 exp2(i128 z, int& n) {
     const u128 u2 = high_product(u, u);
     const u128 u3 = high_product(u2, u);
     const u128 u4 = high_product(u2, u2);
-    const double d = static_cast<double>(static_cast<std::uint64_t>(u >> 64)) * 0x1p-64;
+    const double d = double_of(u >> 64) * 0x1p-64;
     // u^5/120 + u^6/720 + u^7/5040 in double, below 2^-69.4.
     const double tail = d * d * d * d * d * ((1.0 / 120) + d * ((1.0 / 720) + d * (1.0 / 5040)));
     const u128 expm1 = u + (u2 >> 1) + high_product(u3, sixth_128) +
-                       high_product(u4, twenty_fourth_128) + integer_of(tail * 0x1p133, -5);
+                       high_product(u4, twenty_fourth_128) + integer_of(tail * 0x1p132, -4);
     const u128 e_u = (u128{1} << 127) + (expm1 >> 1);  // at 2^-127
     return high_product(high_product(tables.coarse[j1], tables.fine[j2]), e_u);
 }
@@ -579,6 +584,20 @@ Decided power(ExtBits base, ExtBits exponent, bool fast, bool first = true) {
 }  // namespace
 
 ExtResult ext_power(ExtBits base, ExtBits exponent) noexcept {
+    // What the formulas raise to a power, a positive normal base other than
+    // 1 and a normal exponent in the first pass's range, goes there at once:
+    // power() would take the same way, after tests that all pass.
+    const int bx = base.sign_exponent, by = exponent.sign_exponent & 0x7FFF;
+    if (bx >= 1 && bx < 0x7FFF && (base.mantissa & top_bit) != 0 && by >= 1 && by < 0x7FFF &&
+        (exponent.mantissa & top_bit) != 0 && !(bx == bias && base.mantissa == top_bit)) {
+        const Parts x{Kind::finite, false, bx - bias, base.mantissa};
+        const Parts y{Kind::finite, (exponent.sign_exponent & 0x8000u) != 0, by - bias, exponent.mantissa};
+        const int Y = std::max(0, y.k + 1);
+        const int kx = x.k < 0 ? -x.k : x.k;
+        ExtResult out;
+        if (Y <= 8 && ((kx + 1) << Y) < (1 << 14) && first_pass::power(x, y, Y, false, out))
+            return out;
+    }
     return power(base, exponent, true).result;
 }
 

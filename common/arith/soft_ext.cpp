@@ -355,24 +355,11 @@ Order ordered_compare(SoftExt a, SoftExt b) {
 
 }  // namespace
 
-bool operator<(SoftExt a, SoftExt b) noexcept {
-    return ordered_compare(a, b) == Order::less;
-}
-bool operator>(SoftExt a, SoftExt b) noexcept {
-    return ordered_compare(a, b) == Order::greater;
-}
-bool operator<=(SoftExt a, SoftExt b) noexcept {
-    const Order o = ordered_compare(a, b);
-    return o == Order::less || o == Order::equal;
-}
-bool operator>=(SoftExt a, SoftExt b) noexcept {
-    const Order o = ordered_compare(a, b);
-    return o == Order::greater || o == Order::equal;
-}
-bool operator==(SoftExt a, SoftExt b) noexcept {
-    if (is_signalling(a) || is_signalling(b) || is_unsupported(a) || is_unsupported(b))
+int soft_ext_detail::general_order(SoftExt a, SoftExt b, bool ordered) noexcept {
+    if (!ordered && (is_signalling(a) || is_signalling(b) || is_unsupported(a) || is_unsupported(b)))
         raise_fault(ArithmeticFault::invalid_operation);
-    return compare(a, b) == Order::equal;
+    const Order o = ordered ? ordered_compare(a, b) : compare(a, b);
+    return o == Order::less ? -1 : o == Order::equal ? 0 : o == Order::greater ? 1 : 2;
 }
 
 float soft_ext_detail::to_float(SoftExt v) noexcept {

@@ -180,7 +180,60 @@ constexpr unsigned normal_exponent(SoftExt v) noexcept {
                         q, below, out);
 }
 
+// The order of any a and b: -1, 0, +1, or 2 for unordered, with the faults
+// of an ordered comparison or of a quiet one.
+[[gnu::cold]] int general_order(SoftExt a, SoftExt b, bool ordered) noexcept;
+// The order of a and b (-1, 0, +1) when both are normal or zero, which
+// compare as sign and magnitude, the magnitude as (exponent field,
+// mantissa); false otherwise.
+[[gnu::always_inline]] inline bool ordinary_order(SoftExt a, SoftExt b, int& order) noexcept {
+    const auto ordinary = [](SoftExt v) {
+        return normal_exponent(v) != 0 || ((v.sign_exponent & 0x7FFFu) == 0 && v.mantissa == 0);
+    };
+    if (!ordinary(a) || !ordinary(b)) return false;
+    const unsigned ea = a.sign_exponent & 0x7FFFu, eb = b.sign_exponent & 0x7FFFu;
+    const bool a_zero = ea == 0, b_zero = eb == 0;
+    const bool na = (a.sign_exponent >> 15) != 0, nb = (b.sign_exponent >> 15) != 0;
+    if (a_zero && b_zero) {
+        order = 0;
+    } else if (na != nb || a_zero || b_zero) {  // then the signs of the nonzero ones tell
+        const bool a_below = a_zero ? !nb : na;
+        order = a_below ? -1 : 1;
+    } else if (ea == eb && a.mantissa == b.mantissa) {
+        order = 0;
+    } else {
+        const bool smaller = ea < eb || (ea == eb && a.mantissa < b.mantissa);
+        order = smaller != na ? -1 : 1;
+    }
+    return true;
+}
+
 }  // namespace soft_ext_detail
+
+inline bool operator<(SoftExt a, SoftExt b) noexcept {
+    int o = 0;
+    return soft_ext_detail::ordinary_order(a, b, o) ? o < 0 : soft_ext_detail::general_order(a, b, true) == -1;
+}
+inline bool operator>(SoftExt a, SoftExt b) noexcept {
+    int o = 0;
+    return soft_ext_detail::ordinary_order(a, b, o) ? o > 0 : soft_ext_detail::general_order(a, b, true) == 1;
+}
+inline bool operator<=(SoftExt a, SoftExt b) noexcept {
+    int o = 0;
+    if (soft_ext_detail::ordinary_order(a, b, o)) return o <= 0;
+    const int g = soft_ext_detail::general_order(a, b, true);
+    return g == -1 || g == 0;
+}
+inline bool operator>=(SoftExt a, SoftExt b) noexcept {
+    int o = 0;
+    if (soft_ext_detail::ordinary_order(a, b, o)) return o >= 0;
+    const int g = soft_ext_detail::general_order(a, b, true);
+    return g == 1 || g == 0;
+}
+inline bool operator==(SoftExt a, SoftExt b) noexcept {
+    int o = 0;
+    return soft_ext_detail::ordinary_order(a, b, o) ? o == 0 : soft_ext_detail::general_order(a, b, false) == 0;
+}
 
 inline SoftExt::operator float() const noexcept {
     // The common case: a normal value whose float is normal, 24 of its 64 bits kept.
@@ -226,13 +279,9 @@ constexpr SoftExt fabs(SoftExt v) noexcept {
     return SoftExt::from_bits(v.mantissa, static_cast<std::uint16_t>(v.sign_exponent & 0x7FFFu));
 }
 
-// Ordered comparisons raise an invalid operation on a NaN, as the x87's fcomi
-// that compilers use for them; == and != are quiet, as its fucomi.
-bool operator<(SoftExt a, SoftExt b) noexcept;
-bool operator>(SoftExt a, SoftExt b) noexcept;
-bool operator<=(SoftExt a, SoftExt b) noexcept;
-bool operator>=(SoftExt a, SoftExt b) noexcept;
-bool operator==(SoftExt a, SoftExt b) noexcept;
+// Ordered comparisons (<, >, <=, >=, below) raise an invalid operation on a
+// NaN, as the x87's fcomi that compilers use for them; == and != are quiet,
+// as its fucomi.
 
 // The faults raised by the type in this thread since the last clear, as a
 // set of ArithmeticFault bits (fault_bit); for tests and tools.
@@ -248,14 +297,17 @@ constexpr SoftExt::SoftExt(float v) noexcept {
     const auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000u);
     const std::uint32_t biased = (bits >> 23) & 0xFFu;
     const std::uint64_t fraction = bits & 0x7FFFFFu;
-    if (biased == 0xFF) {  // infinities and NaNs keep their fraction at the top
+    if (biased - 1u < 0xFEu) {  // a normal float, the common case first
+        mantissa = (std::uint64_t{1} << 63) | (fraction << 40);
+        sign_exponent = static_cast<std::uint16_t>(sign | (biased - 127 + 16383));
+    } else if (biased == 0xFF) {  // infinities and NaNs keep their fraction at the top
         mantissa = (std::uint64_t{1} << 63) | (fraction << 40);
         sign_exponent = static_cast<std::uint16_t>(sign | 0x7FFFu);
         if (fraction != 0 && (fraction & 0x400000u) == 0) {  // a signalling NaN is quietened
             if (!std::is_constant_evaluated()) raise_fault(ArithmeticFault::invalid_operation);
             mantissa |= std::uint64_t{1} << 62;
         }
-    } else if (biased == 0) {  // zero, or a float denormal, normal here
+    } else {  // zero, or a float denormal, normal here
         if (fraction == 0) {
             sign_exponent = sign;
         } else {
@@ -263,9 +315,6 @@ constexpr SoftExt::SoftExt(float v) noexcept {
             mantissa = fraction << shift;
             sign_exponent = static_cast<std::uint16_t>(sign | (16383 - 126 - (shift - 40)));
         }
-    } else {
-        mantissa = (std::uint64_t{1} << 63) | (fraction << 40);
-        sign_exponent = static_cast<std::uint16_t>(sign | (biased - 127 + 16383));
     }
 }
 
