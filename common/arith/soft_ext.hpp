@@ -83,8 +83,8 @@ constexpr unsigned normal_exponent(SoftExt v) noexcept {
 // (kept's top bit set); false when the result is not a normal value.
 [[gnu::always_inline]] inline bool pack_rounded(bool negative, int biased, std::uint64_t kept, std::uint64_t below,
                          SoftExt& out) noexcept {
-    const bool up = below > top_bit || (below == top_bit && (kept & 1) != 0);
-    kept += up ? 1 : 0;
+    // Above half, or at half with kept odd: one comparison.
+    kept += below > top_bit - (kept & 1) ? 1 : 0;
     if (kept == 0) {  // carried past 64 bits
         kept = top_bit;
         ++biased;
@@ -98,12 +98,12 @@ constexpr unsigned normal_exponent(SoftExt v) noexcept {
 [[gnu::always_inline]] inline bool multiply_normal(SoftExt a, SoftExt b, SoftExt& out) noexcept {
     const unsigned ea = normal_exponent(a), eb = normal_exponent(b);
     if (ea == 0 || eb == 0) return false;
-    u128 p = u128{a.mantissa} * b.mantissa;  // in [2^126, 2^128)
-    const int carry = static_cast<int>(p >> 127);
-    p <<= 1 - carry;
+    const u128 p = u128{a.mantissa} * b.mantissa;  // in [2^126, 2^128)
+    const auto high = static_cast<std::uint64_t>(p >> 64), low = static_cast<std::uint64_t>(p);
+    const bool carry = (high >> 63) != 0;  // the product is 2 or more: no shift
     const bool negative = ((a.sign_exponent ^ b.sign_exponent) & 0x8000u) != 0;
-    return pack_rounded(negative, static_cast<int>(ea + eb) - 16383 + carry,
-                        static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p), out);
+    return pack_rounded(negative, static_cast<int>(ea + eb) - 16383 + (carry ? 1 : 0),
+                        carry ? high : (high << 1) | (low >> 63), carry ? low : low << 1, out);
 }
 
 // The sum of normal operands in two 64-bit words: the larger magnitude x
