@@ -309,7 +309,7 @@ TEST(PowerMargin, FirstPassWithinItsBound) {
                                 << show(static_cast<std::uint16_t>(ky + 16383 + (y_negative ? 0x8000 : 0)), my);
         worst_ratio = std::max(worst_ratio, error / bound);
     }
-    // The arguments reach the terms the bound is made of (measured: 0.38 of it).
+    // The arguments reach the terms the bound is made of (measured: 0.41 of it).
     EXPECT_GT(worst_ratio, 0.125);
 }
 
