@@ -78,7 +78,8 @@ const std::vector<ExtBits>& log10_arguments() {
     static const std::vector<ExtBits> a = [] {
         std::vector<ExtBits> v;
         std::mt19937_64 g(10);
-        for (std::size_t i = 0; i < table_size; ++i) v.push_back(bits_of_float(log_uniform(g, 1e-7, 1e-1)));
+        for (std::size_t i = 0; i < table_size; ++i)
+            v.push_back(bits_of_float(log_uniform(g, 1e-7, 1e-1)));
         return v;
     }();
     return a;
@@ -145,9 +146,15 @@ T magnitude(T v) {
     return v < static_cast<T>(0.0f) ? -v : v;
 }
 
-void BM_SoftAdd(benchmark::State& s) { binary<SoftExt>(s, [](SoftExt a, SoftExt b) { return a + b; }); }
-void BM_SoftMultiply(benchmark::State& s) { binary<SoftExt>(s, [](SoftExt a, SoftExt b) { return a * b; }); }
-void BM_SoftDivide(benchmark::State& s) { binary<SoftExt>(s, [](SoftExt a, SoftExt b) { return a / b; }); }
+void BM_SoftAdd(benchmark::State& s) {
+    binary<SoftExt>(s, [](SoftExt a, SoftExt b) { return a + b; });
+}
+void BM_SoftMultiply(benchmark::State& s) {
+    binary<SoftExt>(s, [](SoftExt a, SoftExt b) { return a * b; });
+}
+void BM_SoftDivide(benchmark::State& s) {
+    binary<SoftExt>(s, [](SoftExt a, SoftExt b) { return a / b; });
+}
 void BM_SoftSquareRoot(benchmark::State& s) {
     binary<SoftExt>(s, [](SoftExt a, SoftExt) { return sqrt(fabs(a)); });
 }
@@ -169,20 +176,41 @@ BENCHMARK(BM_SoftToFloat);
 // of the software type makes it: the hardware figure is then the cost of the
 // instruction with a call around it, the fair comparison for a call into the
 // software type.
-[[gnu::noinline]] long double x87_add(long double a, long double b) { return a + b; }
-[[gnu::noinline]] long double x87_multiply(long double a, long double b) { return a * b; }
-[[gnu::noinline]] long double x87_divide(long double a, long double b) { return a / b; }
-[[gnu::noinline]] long double x87_square_root(long double a) { return __builtin_sqrtl(a); }
-[[gnu::noinline]] long double x87_minimum(long double a, long double b) { return a < b ? a : b; }
-[[gnu::noinline]] float x87_to_float(long double a) { return static_cast<float>(a); }
-
-void BM_X87Add(benchmark::State& s) { binary<long double>(s, x87_add); }
-void BM_X87Multiply(benchmark::State& s) { binary<long double>(s, x87_multiply); }
-void BM_X87Divide(benchmark::State& s) { binary<long double>(s, x87_divide); }
-void BM_X87SquareRoot(benchmark::State& s) {
-    binary<long double>(s, [](long double a, long double) { return x87_square_root(magnitude(a)); });
+[[gnu::noinline]] long double x87_add(long double a, long double b) {
+    return a + b;
 }
-void BM_X87Compare(benchmark::State& s) { binary<long double>(s, x87_minimum); }
+[[gnu::noinline]] long double x87_multiply(long double a, long double b) {
+    return a * b;
+}
+[[gnu::noinline]] long double x87_divide(long double a, long double b) {
+    return a / b;
+}
+[[gnu::noinline]] long double x87_square_root(long double a) {
+    return __builtin_sqrtl(a);
+}
+[[gnu::noinline]] long double x87_minimum(long double a, long double b) {
+    return a < b ? a : b;
+}
+[[gnu::noinline]] float x87_to_float(long double a) {
+    return static_cast<float>(a);
+}
+
+void BM_X87Add(benchmark::State& s) {
+    binary<long double>(s, x87_add);
+}
+void BM_X87Multiply(benchmark::State& s) {
+    binary<long double>(s, x87_multiply);
+}
+void BM_X87Divide(benchmark::State& s) {
+    binary<long double>(s, x87_divide);
+}
+void BM_X87SquareRoot(benchmark::State& s) {
+    binary<long double>(s,
+                        [](long double a, long double) { return x87_square_root(magnitude(a)); });
+}
+void BM_X87Compare(benchmark::State& s) {
+    binary<long double>(s, x87_minimum);
+}
 void BM_X87ToFloat(benchmark::State& s) {
     binary<long double>(s, [](long double a, long double) { return x87_to_float(a); });
 }

@@ -327,7 +327,8 @@ struct Tables {
 };
 constexpr Tables make_tables() {
     Tables t{};
-    for (std::size_t i = 0; i < 512; ++i) t.log2_step[i] = at(fast_minus_ln_inverse[i] * log2e, 127);
+    for (std::size_t i = 0; i < 512; ++i)
+        t.log2_step[i] = at(fast_minus_ln_inverse[i] * log2e, 127);
     for (std::size_t j = 0; j < 64; ++j) {
         t.coarse[j] = at(exp2_step[4 * j], 127);
         t.fine[j] = at(exp2_fine_step[j], 127);
@@ -361,19 +362,23 @@ i128 log2_mantissa(std::uint64_t m) {
     const i128 r = static_cast<i128>(u128{m} * ext_math_detail::log_steps[i].inverse -
                                      (u128{1} << 127));  // rho at 2^-127, exact
     const bool negative = r < 0;
-    const u128 a = (negative ? static_cast<u128>(-r) : static_cast<u128>(r)) << 1;  // alpha at 2^-128
-    const u128 b = high_product(a, a);                                            // alpha^2
+    const u128 a = (negative ? static_cast<u128>(-r) : static_cast<u128>(r))
+                   << 1;                // alpha at 2^-128
+    const u128 b = high_product(a, a);  // alpha^2
     // The terms from alpha^4 on (in O's bracket) and alpha^6 on (in E) in double.
     const double d = double_of(a >> 64) * 0x1p-64;
     const double d2 = d * d, d4 = d2 * d2;
-    const double odd_tail = d4 * ((1.0 / 7) + d2 * ((1.0 / 9) + d2 * (1.0 / 11)));     // below 2^-42.8
-    const double even_tail = d4 * d2 * ((1.0 / 6) + d2 * ((1.0 / 8) + d2 * (1.0 / 10)));  // below 2^-62.5
+    const double odd_tail = d4 * ((1.0 / 7) + d2 * ((1.0 / 9) + d2 * (1.0 / 11)));  // below 2^-42.8
+    const double even_tail =
+        d4 * d2 * ((1.0 / 6) + d2 * ((1.0 / 8) + d2 * (1.0 / 10)));  // below 2^-62.5
     // O = alpha + alpha^3 (1/3 + alpha^2/5 + odd_tail), E = alpha^2/2 + alpha^4/4 + even_tail.
-    const u128 bracket = third_128 + high_product(b, fifth_128) + integer_of(odd_tail * 0x1p105, 23);
+    const u128 bracket =
+        third_128 + high_product(b, fifth_128) + integer_of(odd_tail * 0x1p105, 23);
     const u128 O = a + high_product(a, high_product(b, bracket));
     const u128 E = (b >> 1) + (high_product(b, b) >> 2) + integer_of(even_tail * 0x1p125, 3);
     // ln(1 + rho) = s O - E at 2^-128, then times log2 e at 2^-127.
-    const i128 ln = negative ? -static_cast<i128>(O + E) : static_cast<i128>(O) - static_cast<i128>(E);
+    const i128 ln =
+        negative ? -static_cast<i128>(O + E) : static_cast<i128>(O) - static_cast<i128>(E);
     const u128 ln_magnitude = ln < 0 ? static_cast<u128>(-ln) : static_cast<u128>(ln);
     const auto scaled = static_cast<i128>(high_product(ln_magnitude, log2e_127));
     return static_cast<i128>(tables.log2_step[i]) + (ln < 0 ? -scaled : scaled);
@@ -384,8 +389,9 @@ i128 log2_mantissa(std::uint64_t m) {
 u128 exp2(i128 z, int& n) {
     n = static_cast<int>(z >> 112);  // floor
     const u128 f = static_cast<u128>(z) & ((u128{1} << 112) - 1);
-    const auto j1 = static_cast<std::size_t>(f >> 106), j2 = static_cast<std::size_t>((f >> 100) & 63);
-    const u128 t = f & ((u128{1} << 100) - 1);   // below 2^-12 at 2^-112
+    const auto j1 = static_cast<std::size_t>(f >> 106),
+               j2 = static_cast<std::size_t>((f >> 100) & 63);
+    const u128 t = f & ((u128{1} << 100) - 1);      // below 2^-12 at 2^-112
     const u128 u = high_product(t << 16, ln2_128);  // u = t ln 2 at 2^-128, below 2^-12.52
     const u128 u2 = high_product(u, u);
     const u128 u3 = high_product(u2, u);
@@ -403,7 +409,7 @@ u128 exp2(i128 z, int& n) {
 // m 2^(k - 63) and y = (-1)^y_negative my 2^(ky - 63) with |y| < 2^Y,
 // Y <= 8, and (|k| + 1) 2^Y < 2^14.
 ext_math_detail::PowerApproximation approximation(std::uint64_t m, int k, std::uint64_t my, int ky,
-                                                 bool y_negative) {
+                                                  bool y_negative) {
     const i128 l = log2_mantissa(m);
     const i128 L = (static_cast<i128>(k) << 112) + (l >> 15);  // log2 x at 2^-112
     // z = L y at 2^-112: |L| my is 192 bits, shifted right by 63 - ky.
@@ -591,7 +597,8 @@ ExtResult ext_power(ExtBits base, ExtBits exponent) noexcept {
     if (bx >= 1 && bx < 0x7FFF && (base.mantissa & top_bit) != 0 && by >= 1 && by < 0x7FFF &&
         (exponent.mantissa & top_bit) != 0 && !(bx == bias && base.mantissa == top_bit)) {
         const Parts x{Kind::finite, false, bx - bias, base.mantissa};
-        const Parts y{Kind::finite, (exponent.sign_exponent & 0x8000u) != 0, by - bias, exponent.mantissa};
+        const Parts y{Kind::finite, (exponent.sign_exponent & 0x8000u) != 0, by - bias,
+                      exponent.mantissa};
         const int Y = std::max(0, y.k + 1);
         const int kx = x.k < 0 ? -x.k : x.k;
         ExtResult out;

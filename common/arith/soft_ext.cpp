@@ -296,10 +296,10 @@ SoftExt sqrt(SoftExt v) noexcept {
                                     : std::sqrt(static_cast<double>(p.m) * 2.0) * 0x1p31;
     std::uint64_t r = estimate >= 0x1p64 ? all_ones : static_cast<std::uint64_t>(estimate);
     if (r < top_bit) r = top_bit;
-    const auto residual = static_cast<i128>(n - u128{r} * r);  // modulo 2^128: the signed difference
-    const double step_estimate =
-        static_cast<double>(static_cast<std::int64_t>(residual >> 16)) * 0x1p16 /
-        (2.0 * static_cast<double>(r));
+    const auto residual =
+        static_cast<i128>(n - u128{r} * r);  // modulo 2^128: the signed difference
+    const double step_estimate = static_cast<double>(static_cast<std::int64_t>(residual >> 16)) *
+                                 0x1p16 / (2.0 * static_cast<double>(r));
     // The step, below 2^12 in magnitude, is added as an integer: r has more
     // bits than a double holds.
     const auto step = static_cast<std::int64_t>(step_estimate);
@@ -356,7 +356,8 @@ Order ordered_compare(SoftExt a, SoftExt b) {
 }  // namespace
 
 int soft_ext_detail::general_order(SoftExt a, SoftExt b, bool ordered) noexcept {
-    if (!ordered && (is_signalling(a) || is_signalling(b) || is_unsupported(a) || is_unsupported(b)))
+    if (!ordered &&
+        (is_signalling(a) || is_signalling(b) || is_unsupported(a) || is_unsupported(b)))
         raise_fault(ArithmeticFault::invalid_operation);
     const Order o = ordered ? ordered_compare(a, b) : compare(a, b);
     return o == Order::less ? -1 : o == Order::equal ? 0 : o == Order::greater ? 1 : 2;

@@ -81,8 +81,8 @@ constexpr unsigned normal_exponent(SoftExt v) noexcept {
 
 // kept + below / 2^64 rounded to nearest even with biased exponent `biased`
 // (kept's top bit set); false when the result is not a normal value.
-[[gnu::always_inline]] inline bool pack_rounded(bool negative, int biased, std::uint64_t kept, std::uint64_t below,
-                         SoftExt& out) noexcept {
+[[gnu::always_inline]] inline bool pack_rounded(bool negative, int biased, std::uint64_t kept,
+                                                std::uint64_t below, SoftExt& out) noexcept {
     // Above half, or at half with kept odd: one comparison.
     kept += below > top_bit - (kept & 1) ? 1 : 0;
     if (kept == 0) {  // carried past 64 bits
@@ -174,10 +174,14 @@ constexpr unsigned normal_exponent(SoftExt v) noexcept {
     const auto [q, r] = wide_divide::divide(smaller ? a.mantissa : a.mantissa >> 1,
                                             smaller ? 0 : a.mantissa << 63, b.mantissa);
     const std::uint64_t other = b.mantissa - r;
-    const std::uint64_t below = r == 0 ? 0 : r < other ? 1 : r == other ? top_bit : ~std::uint64_t{0};
+    const std::uint64_t below = r == 0       ? 0
+                                : r < other  ? 1
+                                : r == other ? top_bit
+                                             : ~std::uint64_t{0};
     const bool negative = ((a.sign_exponent ^ b.sign_exponent) & 0x8000u) != 0;
-    return pack_rounded(negative, static_cast<int>(ea) - static_cast<int>(eb) + 16383 - (smaller ? 1 : 0),
-                        q, below, out);
+    return pack_rounded(negative,
+                        static_cast<int>(ea) - static_cast<int>(eb) + 16383 - (smaller ? 1 : 0), q,
+                        below, out);
 }
 
 // The order of any a and b: -1, 0, +1, or 2 for unordered, with the faults
@@ -212,11 +216,15 @@ constexpr unsigned normal_exponent(SoftExt v) noexcept {
 
 inline bool operator<(SoftExt a, SoftExt b) noexcept {
     int o = 0;
-    return soft_ext_detail::ordinary_order(a, b, o) ? o < 0 : soft_ext_detail::general_order(a, b, true) == -1;
+    return soft_ext_detail::ordinary_order(a, b, o)
+               ? o < 0
+               : soft_ext_detail::general_order(a, b, true) == -1;
 }
 inline bool operator>(SoftExt a, SoftExt b) noexcept {
     int o = 0;
-    return soft_ext_detail::ordinary_order(a, b, o) ? o > 0 : soft_ext_detail::general_order(a, b, true) == 1;
+    return soft_ext_detail::ordinary_order(a, b, o)
+               ? o > 0
+               : soft_ext_detail::general_order(a, b, true) == 1;
 }
 inline bool operator<=(SoftExt a, SoftExt b) noexcept {
     int o = 0;
@@ -232,7 +240,9 @@ inline bool operator>=(SoftExt a, SoftExt b) noexcept {
 }
 inline bool operator==(SoftExt a, SoftExt b) noexcept {
     int o = 0;
-    return soft_ext_detail::ordinary_order(a, b, o) ? o == 0 : soft_ext_detail::general_order(a, b, false) == 0;
+    return soft_ext_detail::ordinary_order(a, b, o)
+               ? o == 0
+               : soft_ext_detail::general_order(a, b, false) == 0;
 }
 
 inline SoftExt::operator float() const noexcept {
@@ -246,10 +256,11 @@ inline SoftExt::operator float() const noexcept {
         kept += (rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0;
         // A carry to 2^24 is the next binade's 1.0: the exponent field's
         // increment comes with it, as the fraction's bits are then 0.
-        const std::uint32_t magnitude = (static_cast<std::uint32_t>(exponent - 1) << 23) +
-                                        static_cast<std::uint32_t>(kept);
+        const std::uint32_t magnitude =
+            (static_cast<std::uint32_t>(exponent - 1) << 23) + static_cast<std::uint32_t>(kept);
         if (magnitude < 0x7F800000u)
-            return std::bit_cast<float>(((sign_exponent & 0x8000u) != 0 ? 0x80000000u : 0u) | magnitude);
+            return std::bit_cast<float>(((sign_exponent & 0x8000u) != 0 ? 0x80000000u : 0u) |
+                                        magnitude);
     }
     return soft_ext_detail::to_float(*this);
 }

@@ -26,7 +26,9 @@ inline bool fault_flagged_after(float after) noexcept {
 // follows moved before it: a pending trap of theirs is delivered here, and
 // the flags read next are theirs and no later instruction's. The memory
 // clobber keeps the loads of what follows after it.
-inline void settle(long double& v) noexcept { asm volatile("fwait" : "+t"(v) : : "memory"); }
+inline void settle(long double& v) noexcept {
+    asm volatile("fwait" : "+t"(v) : : "memory");
+}
 
 // Whether an invalid operation, a division by zero or an overflow is
 // flagged, read after whatever came before in the source.

@@ -5,7 +5,8 @@
 // payloads included), together with the faults each raised: invalid
 // operation, division by zero, overflow. The operands mix every kind of
 // value (normal across the whole exponent range, denormal, zero, infinity,
-// quiet and signalling NaN), the floats of the suite's ranges, operands
+// quiet and signalling NaN, the encodings the x87 rejects as operands and
+// pseudo-denormals), the floats of the suite's ranges, operands
 // whose exact result is a tie, pairs whose exponents differ by the widths
 // where alignment changes, near-equal pairs that cancel, and results that
 // underflow or overflow. power and log10 are run on arguments from the

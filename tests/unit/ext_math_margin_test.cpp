@@ -53,7 +53,8 @@ ExtBits scaled(std::int64_t v, int e) {
 const char* name(Tier t) {
     switch (t) {
         case Tier::special: return "special";
-        case Tier::first: return "first";
+        case Tier::first:
+            return "first";
         case Tier::fast: return "fast";
         case Tier::wide: return "wide";
         case Tier::exact: return "exact";
@@ -155,8 +156,8 @@ struct Square {
 // The first pass's M is at 2^-125: a unit of it is 2^2 of X^2 above, 2^1 below.
 // `allowance_log2` is the allowance's in units of X^2 in the top binade.
 Square square_near_tie(bool top_binade, double allowances, int allowance_log2 = 10 + 17) {
-    const auto offset = static_cast<std::int64_t>(
-        allowances * std::exp2(allowance_log2 - (top_binade ? 0 : 1)));
+    const auto offset =
+        static_cast<std::int64_t>(allowances * std::exp2(allowance_log2 - (top_binade ? 0 : 1)));
     std::uint64_t X = 0;
     if (top_binade) {
         const std::uint64_t r = square_root_mod_2_64(top + static_cast<std::uint64_t>(offset) + 1);
@@ -237,7 +238,7 @@ TEST(PowerMargin, FirstPassDecidesSquaresInsideItsAllowanceOnly) {
     };
     const Case cases[] = {
         {true, 1.5, Tier::first},  {true, -1.5, Tier::first},  {true, 0.75, Tier::wide},
-        {true, -0.75, Tier::wide}, {false, 1.5, Tier::first}, {false, -1.5, Tier::first},
+        {true, -0.75, Tier::wide}, {false, 1.5, Tier::first},  {false, -1.5, Tier::first},
         {false, 0.75, Tier::wide}, {false, -0.75, Tier::wide},
     };
     const ExtBits two = {top, 16384};
@@ -298,15 +299,17 @@ TEST(PowerMargin, FirstPassWithinItsBound) {
         const int ky = Y == 0 ? -static_cast<int>(g() % 20) - 1 : Y - 1;
         const std::uint64_t my = g() | top;
         const int limit = (1 << (14 - Y)) - 1;  // (|k| + 1) 2^Y < 2^14
-        const int k = static_cast<int>(g() % static_cast<std::uint64_t>(2 * limit - 1)) - (limit - 1);
+        const int k =
+            static_cast<int>(g() % static_cast<std::uint64_t>(2 * limit - 1)) - (limit - 1);
         const bool y_negative = (g() & 1) != 0;
         if (k == 0 && m == top) continue;
         const auto first = ext_math_detail::first_pass_power(m, k, my, ky, y_negative);
         const u128 reference = ext_math_detail::power_at_125(m, k, my, ky, y_negative, first.n);
         const double error = apart(first.M, reference);
         const double bound = std::exp2(13.7) + std::exp2(Y + 14.95) + 0.51;
-        EXPECT_LT(error, bound) << show(static_cast<std::uint16_t>(k + 16383), m) << " ^ "
-                                << show(static_cast<std::uint16_t>(ky + 16383 + (y_negative ? 0x8000 : 0)), my);
+        EXPECT_LT(error, bound)
+            << show(static_cast<std::uint16_t>(k + 16383), m) << " ^ "
+            << show(static_cast<std::uint16_t>(ky + 16383 + (y_negative ? 0x8000 : 0)), my);
         worst_ratio = std::max(worst_ratio, error / bound);
     }
     // The arguments reach the terms the bound is made of (measured: 0.41 of it).

@@ -227,8 +227,10 @@ TEST(SoftExt, EncodingsTheX87RejectsAreInvalidOperands) {
                 for (const bool first : {true, false}) {
                     clear_soft_ext_faults();
                     const SoftExt result = first ? run(op, r, o) : run(op, o, r);
-                    EXPECT_EQ(show(result), show(indefinite)) << show(r) << " " << op << " " << show(o);
-                    EXPECT_EQ(soft_ext_faults_raised(), invalid) << show(r) << " " << op << " " << show(o);
+                    EXPECT_EQ(show(result), show(indefinite))
+                        << show(r) << " " << op << " " << show(o);
+                    EXPECT_EQ(soft_ext_faults_raised(), invalid)
+                        << show(r) << " " << op << " " << show(o);
                 }
             }
             clear_soft_ext_faults();

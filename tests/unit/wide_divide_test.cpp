@@ -32,8 +32,14 @@ TEST(WideDivide, EdgesOfTheDigitEstimates) {
     // The largest quotients (high one below the divisor), divisors whose low
     // half is 0 or all ones (the estimate from the top half is then exact or
     // 2 too large), and exact quotients.
-    const std::uint64_t divisors[] = {top, top + 1, ones, ones - 1, top | 0xFFFFFFFFu,
-                                      0xFFFFFFFF00000000u, 0x8000000100000000u, 0xC000000000000001u};
+    const std::uint64_t divisors[] = {top,
+                                      top + 1,
+                                      ones,
+                                      ones - 1,
+                                      top | 0xFFFFFFFFu,
+                                      0xFFFFFFFF00000000u,
+                                      0x8000000100000000u,
+                                      0xC000000000000001u};
     for (const std::uint64_t d : divisors) {
         check(d - 1, ones, d);
         check(d - 1, 0, d);
@@ -52,7 +58,10 @@ TEST(WideDivide, RandomOperands) {
         std::uint64_t high = g() % d;
         if (k % 4 == 0) high = d - 1 - (g() % 3);  // the largest digits
         if (k % 4 == 1) high >>= g() % 64;
-        check(high, g(), k % 8 == 2 ? (d | 0xFFFFFFFFu) : k % 8 == 3 ? (d & ~0xFFFFFFFFull) | top : d);
+        check(high, g(),
+              k % 8 == 2   ? (d | 0xFFFFFFFFu)
+              : k % 8 == 3 ? (d & ~0xFFFFFFFFull) | top
+                           : d);
     }
 }
 
