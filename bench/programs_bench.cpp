@@ -2,9 +2,12 @@
 // going to /dev/null, timed from start to exit.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "run_program.hpp"
 
@@ -43,6 +46,37 @@ void BM_LateralesEndFedCalculations(benchmark::State& state) {
     many_calculations(state, LATERALES_PROGRAM, answers);
 }
 BENCHMARK(BM_LateralesEndFedCalculations)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef SOFT_EXT_LATERALES_PROGRAM
+// The same 10 000 calculations with the software extended type and with the
+// x87, run alternately in one process so that both meet the same load of
+// the machine; the ratio is of the medians of the two.
+void BM_LateralesSoftwareAgainstHardware(benchmark::State& state) {
+    static const std::string answers =
+        answer_file("laterales", "1\n1\n100 1 4 10\n2\n13.6 0\n\n", calculations, "3\n");
+    const char* software = std::getenv("RIEGO_SOFT_LATERALES");
+    if (software == nullptr || *software == '\0') software = SOFT_EXT_LATERALES_PROGRAM;
+    std::vector<double> hardware_times, software_times;
+    for (auto _ : state) {
+        const double h = run(LATERALES_PROGRAM, answers);
+        const double s = run(software, answers);
+        hardware_times.push_back(h);
+        software_times.push_back(s);
+        state.SetIterationTime(s);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["hardware_ms"] = median(hardware_times) * 1e3;
+    state.counters["software_ms"] = median(software_times) * 1e3;
+    state.counters["ratio"] = median(software_times) / median(hardware_times);
+}
+BENCHMARK(BM_LateralesSoftwareAgainstHardware)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
+#endif
 
 #ifdef TUBERIAS_PROGRAM
 void BM_TuberiasDiameterSearches(benchmark::State& state) {

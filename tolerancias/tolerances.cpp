@@ -25,9 +25,14 @@ Tolerances compute_tolerances(const ToleranceData& d) {
     // Minimum flow: CU qa over the correction 1 - 1.27 CV / sqrt(e).
     t.qns = store((X(d.CU) * X(d.qa)) / (X(1.0f) - X(variation_factor) * X(d.CV) / square_root(X(d.e))));
     // Emitter law q = k h^x inverted, h = (q / k)^(1/x), at the minimum flow...
-    t.hns = store(power(X(t.qns) / X(d.k), X(1.0f) / X(d.x)));
+    // Base and exponent can each fault (k = 0, x = 0): the base is evaluated
+    // first, so that its fault is the one named (numeric.hpp, settled).
+    const ext minimum_base = settled(X(t.qns) / X(d.k));
+    const ext exponent = settled(X(1.0f) / X(d.x));
+    t.hns = store(power(minimum_base, exponent));
     // ...and at the mean flow, kept unrounded for the pressure variation.
-    const ext ha = power(X(d.qa) / X(d.k), X(1.0f) / X(d.x));
+    const ext mean_base = settled(X(d.qa) / X(d.k));
+    const ext ha = power(mean_base, exponent);
     t.ha = store(ha);
     const ext dH = X(subunit_factor) * (ha - X(t.hns));
     t.dH = store(dH);

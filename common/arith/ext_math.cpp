@@ -293,6 +293,172 @@ bool power_with(const Parts& x, const Parts& y, bool negative, ExtResult& out) {
     return round_to_ext(M, n - Fixed<W>::frac, error_log2, negative, false, out);
 }
 
+// The first pass of power: 128-bit integers and a few doubles ------------------
+//
+//     log2 x = k + T_i + log2(e) ln(1 + rho),   T_i = -log2(inv_i / 2^64),
+//              the 512 steps of the fast log10, |rho| < 2^-10,
+//     ln(1 + rho) = s O - E,  alpha = |rho|, s its sign,
+//              O = alpha + alpha^3/3 + ...,  E = alpha^2/2 + alpha^4/4 + ...,
+//     2^z = 2^n 2^(j1/64) 2^(j2/4096) e^u,  u = t ln 2,  0 <= t < 2^-12.
+//
+// ERROR-BOUNDS.md (section 11) derives its bound; the rounding test allows
+// 2^(Y + 18) units of 2^-125 of M, and anything nearer a tie, or outside
+// the arguments it takes (|y| < 2^8, (|k| + 1) |y| < 2^14, a normal result),
+// goes on to the 110-bit approximation.
+namespace first_pass {
+
+// floor(a b / 2^128) less at most 3 (the low product and two carries left out).
+constexpr u128 high_product(u128 a, u128 b) {
+    const auto a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
+    const auto b1 = static_cast<std::uint64_t>(b >> 64), b0 = static_cast<std::uint64_t>(b);
+    return u128{a1} * b1 + ((u128{a1} * b0) >> 64) + ((u128{a0} * b1) >> 64);
+}
+
+// A table value times 2^f, truncated: the integer of the value at 2^-f.
+constexpr u128 at(const Table& t, int f) {
+    const Table r = shifted(t, Fixed<4>::frac - f);
+    return (u128{r.limb[1]} << 64) | r.limb[0];
+}
+
+struct Tables {
+    std::array<u128, 512> log2_step;  // T_i at 2^-127
+    std::array<u128, 64> coarse;      // 2^(j/64) at 2^-127
+    std::array<u128, 64> fine;        // 2^(j/4096) at 2^-127
+};
+constexpr Tables make_tables() {
+    Tables t{};
+    for (std::size_t i = 0; i < 512; ++i)
+        t.log2_step[i] = at(fast_minus_ln_inverse[i] * log2e, 127);
+    for (std::size_t j = 0; j < 64; ++j) {
+        t.coarse[j] = at(exp2_step[4 * j], 127);
+        t.fine[j] = at(exp2_fine_step[j], 127);
+    }
+    return t;
+}
+constinit const Tables tables = make_tables();
+constinit const u128 log2e_127 = at(log2e, 127);
+constinit const u128 ln2_128 = at(ln2, 128);
+constinit const u128 third_128 = at(reciprocal[3], 128);
+constinit const u128 fifth_128 = at(reciprocal[5], 128);
+constinit const u128 sixth_128 = at(inverse_factorial[3], 128);
+constinit const u128 twenty_fourth_128 = at(inverse_factorial[4], 128);
+
+// A nonnegative double below 2^63, truncated to an integer, times 2^shift
+// (shifted right, truncating, for a negative shift). Signed conversions,
+// both ways, are single instructions where unsigned ones are not.
+u128 integer_of(double v, int shift) {
+    const auto i = static_cast<u128>(static_cast<std::int64_t>(v));
+    return shift >= 0 ? i << shift : i >> -shift;
+}
+// A nonnegative integer below 2^63 as a double.
+double double_of(u128 v) {
+    return static_cast<double>(static_cast<std::int64_t>(v));
+}
+
+// log2 x - k = log2(m / 2^63) at 2^-127, signed (it lies in [0, 1) but its
+// approximation may fall a few units below 0).
+i128 log2_mantissa(std::uint64_t m) {
+    const std::size_t i = (m >> 54) & 0x1FF;
+    const i128 r = static_cast<i128>(u128{m} * ext_math_detail::log_steps[i].inverse -
+                                     (u128{1} << 127));  // rho at 2^-127, exact
+    const bool negative = r < 0;
+    const u128 a = (negative ? static_cast<u128>(-r) : static_cast<u128>(r))
+                   << 1;                // alpha at 2^-128
+    const u128 b = high_product(a, a);  // alpha^2
+    // The terms from alpha^4 on (in O's bracket) and alpha^6 on (in E) in double.
+    const double d = double_of(a >> 64) * 0x1p-64;
+    const double d2 = d * d, d4 = d2 * d2;
+    const double odd_tail = d4 * ((1.0 / 7) + d2 * ((1.0 / 9) + d2 * (1.0 / 11)));  // below 2^-42.8
+    const double even_tail =
+        d4 * d2 * ((1.0 / 6) + d2 * ((1.0 / 8) + d2 * (1.0 / 10)));  // below 2^-62.5
+    // O = alpha + alpha^3 (1/3 + alpha^2/5 + odd_tail), E = alpha^2/2 + alpha^4/4 + even_tail.
+    const u128 bracket =
+        third_128 + high_product(b, fifth_128) + integer_of(odd_tail * 0x1p105, 23);
+    const u128 O = a + high_product(a, high_product(b, bracket));
+    const u128 E = (b >> 1) + (high_product(b, b) >> 2) + integer_of(even_tail * 0x1p125, 3);
+    // ln(1 + rho) = s O - E at 2^-128, then times log2 e at 2^-127.
+    const i128 ln =
+        negative ? -static_cast<i128>(O + E) : static_cast<i128>(O) - static_cast<i128>(E);
+    const u128 ln_magnitude = ln < 0 ? static_cast<u128>(-ln) : static_cast<u128>(ln);
+    const auto scaled = static_cast<i128>(high_product(ln_magnitude, log2e_127));
+    return static_cast<i128>(tables.log2_step[i]) + (ln < 0 ? -scaled : scaled);
+}
+
+// 2^z for z at 2^-112 with |z| < 2^14: M at 2^-125 (M in [1, 2] but for its
+// error) and n, 2^z = M 2^(n - 125).
+u128 exp2(i128 z, int& n) {
+    n = static_cast<int>(z >> 112);  // floor
+    const u128 f = static_cast<u128>(z) & ((u128{1} << 112) - 1);
+    const auto j1 = static_cast<std::size_t>(f >> 106),
+               j2 = static_cast<std::size_t>((f >> 100) & 63);
+    const u128 t = f & ((u128{1} << 100) - 1);      // below 2^-12 at 2^-112
+    const u128 u = high_product(t << 16, ln2_128);  // u = t ln 2 at 2^-128, below 2^-12.52
+    const u128 u2 = high_product(u, u);
+    const u128 u3 = high_product(u2, u);
+    const u128 u4 = high_product(u2, u2);
+    const double d = double_of(u >> 64) * 0x1p-64;
+    // u^5/120 + u^6/720 + u^7/5040 in double, below 2^-69.4.
+    const double tail = d * d * d * d * d * ((1.0 / 120) + d * ((1.0 / 720) + d * (1.0 / 5040)));
+    const u128 expm1 = u + (u2 >> 1) + high_product(u3, sixth_128) +
+                       high_product(u4, twenty_fourth_128) + integer_of(tail * 0x1p132, -4);
+    const u128 e_u = (u128{1} << 127) + (expm1 >> 1);  // at 2^-127
+    return high_product(high_product(tables.coarse[j1], tables.fine[j2]), e_u);
+}
+
+// |x|^y = M 2^(n - 125), M within 2^13.7 + 2^(Y + 14.95) units: for x =
+// m 2^(k - 63) and y = (-1)^y_negative my 2^(ky - 63) with |y| < 2^Y,
+// Y <= 8, and (|k| + 1) 2^Y < 2^14.
+ext_math_detail::PowerApproximation approximation(std::uint64_t m, int k, std::uint64_t my, int ky,
+                                                  bool y_negative) {
+    const i128 l = log2_mantissa(m);
+    const i128 L = (static_cast<i128>(k) << 112) + (l >> 15);  // log2 x at 2^-112
+    // z = L y at 2^-112: |L| my is 192 bits, shifted right by 63 - ky.
+    const u128 magnitude = L < 0 ? static_cast<u128>(-L) : static_cast<u128>(L);
+    const u128 low = u128{static_cast<std::uint64_t>(magnitude)} * my;
+    const u128 high = u128{static_cast<std::uint64_t>(magnitude >> 64)} * my + (low >> 64);
+    const int shift = 63 - ky;  // at least 56
+    // high 2^64 + (low mod 2^64), shifted right: the result fits 127 bits.
+    u128 zm = 0;
+    const auto low64 = static_cast<std::uint64_t>(low);
+    if (shift < 64) {
+        zm = (high << (64 - shift)) | (low64 >> shift);
+    } else if (shift < 192) {
+        zm = high >> (shift - 64);
+    }
+    const bool z_negative = (L < 0) != y_negative;
+    const i128 z = z_negative ? -static_cast<i128>(zm) : static_cast<i128>(zm);
+    int n = 0;
+    const u128 M = exp2(z, n);
+    return {M, n};
+}
+
+// |x|^y rounded, with the sign `negative`, or false when the approximation
+// lies within the allowance of a tie or the result is not normal.
+bool power(const Parts& x, const Parts& y, int Y, bool negative, ExtResult& out) {
+    const auto [M, n] = approximation(x.m, x.k, y.m, y.k, y.negative);
+    // The leading bit of M is worth 2^(lead - 125); 64 are kept, the rest is
+    // tested against the tie with the allowance of 2^(Y + 18) units.
+    const int lead = 127 - (static_cast<std::uint64_t>(M >> 64) != 0
+                                ? std::countl_zero(static_cast<std::uint64_t>(M >> 64))
+                                : 64 + std::countl_zero(static_cast<std::uint64_t>(M)));
+    const int last = lead - 63;  // the bit of M that is the last place kept
+    const u128 rest = M & ((u128{1} << last) - 1), half = u128{1} << (last - 1);
+    const u128 allowance = u128{1} << (Y + 18);
+    const u128 distance = rest > half ? rest - half : half - rest;
+    if (distance <= allowance) return false;
+    std::uint64_t kept = static_cast<std::uint64_t>(M >> last) + (rest > half ? 1 : 0);
+    int biased = n + lead - 125 + bias;
+    if (kept == 0) {  // carried past 64 bits
+        kept = top_bit;
+        ++biased;
+    }
+    if (biased < 1 || biased > 0x7FFE) return false;
+    out = value(pack(negative, biased, kept));
+    return true;
+}
+
+}  // namespace first_pass
+
 // The powers that are exactly a tie, or exact at all: x^y = B^P 2^E with B
 // odd, 0 < P and B^P below 2^66. x = X 2^ex and y = Y 2^ey with X, Y odd.
 bool exact_power(const Parts& x, const Parts& y, bool negative, ExtResult& out) {
@@ -365,7 +531,7 @@ ExtResult ext_log10(ExtBits v) noexcept {
 
 namespace {
 
-Decided power(ExtBits base, ExtBits exponent, bool fast) {
+Decided power(ExtBits base, ExtBits exponent, bool fast, bool first = true) {
     constexpr Tier special = Tier::special;
     const Parts x = parts(base), y = parts(exponent);
     if (y.kind == Kind::zero) return {one(), special};
@@ -389,6 +555,16 @@ Decided power(ExtBits base, ExtBits exponent, bool fast) {
     if (x.kind == Kind::infinity) return {y.negative ? zero(negative) : infinity(negative), special};
     if (x.negative && !c.integer) return {fault(ArithmeticFault::invalid_operation), special};
 
+    ExtResult out;
+    // The first pass, for the exponents of the formulas and bases in range:
+    // then |y log2 x| < 2^14 and the result is normal, before any double
+    // estimate of it is needed.
+    const int Y = std::max(0, y.k + 1);  // |y| < 2^Y
+    const int kx = x.k < 0 ? -x.k : x.k;
+    if (fast && first && Y <= 8 && ((kx + 1) << Y) < (1 << 14) &&
+        first_pass::power(x, y, Y, negative, out))
+        return {out, Tier::first};
+
     // Out of range at once: |x|^y > 2^16400 or < 2^-16500; so for any |y| >
     // 2^1000, as |log2 x| > 2^-64. (No step here may raise a flag of its own.)
     const double l = rough_log2(x);
@@ -397,7 +573,6 @@ Decided power(ExtBits base, ExtBits exponent, bool fast) {
     if (z > 16400) return {fault(ArithmeticFault::overflow, negative), special};
     if (z < -16500) return {zero(negative), special};
 
-    ExtResult out;
     if (fast && power_with<2>(x, y, negative, out)) return {out, Tier::fast};
     if (power_with<4>(x, y, negative, out)) return {out, Tier::wide};
     if (exact_power(x, y, negative, out)) return {out, Tier::exact};
@@ -415,6 +590,21 @@ Decided power(ExtBits base, ExtBits exponent, bool fast) {
 }  // namespace
 
 ExtResult ext_power(ExtBits base, ExtBits exponent) noexcept {
+    // What the formulas raise to a power, a positive normal base other than
+    // 1 and a normal exponent in the first pass's range, goes there at once:
+    // power() would take the same way, after tests that all pass.
+    const int bx = base.sign_exponent, by = exponent.sign_exponent & 0x7FFF;
+    if (bx >= 1 && bx < 0x7FFF && (base.mantissa & top_bit) != 0 && by >= 1 && by < 0x7FFF &&
+        (exponent.mantissa & top_bit) != 0 && !(bx == bias && base.mantissa == top_bit)) {
+        const Parts x{Kind::finite, false, bx - bias, base.mantissa};
+        const Parts y{Kind::finite, (exponent.sign_exponent & 0x8000u) != 0, by - bias,
+                      exponent.mantissa};
+        const int Y = std::max(0, y.k + 1);
+        const int kx = x.k < 0 ? -x.k : x.k;
+        ExtResult out;
+        if (Y <= 8 && ((kx + 1) << Y) < (1 << 14) && first_pass::power(x, y, Y, false, out))
+            return out;
+    }
     return power(base, exponent, true).result;
 }
 
@@ -428,6 +618,9 @@ ExtResult log10_the_slow_way(ExtBits v) noexcept {
 Decided power_decided(ExtBits base, ExtBits exponent) noexcept {
     return power(base, exponent, true);
 }
+Decided power_decided_after_first_pass(ExtBits base, ExtBits exponent) noexcept {
+    return power(base, exponent, true, false);
+}
 Decided log10_decided(ExtBits v) noexcept {
     const int biased = v.sign_exponent;
     ExtResult out{};
@@ -436,6 +629,22 @@ Decided log10_decided(ExtBits v) noexcept {
         return {out, Tier::fast};
     }
     return special_log10(v);
+}
+PowerApproximation first_pass_power(std::uint64_t m, int k, std::uint64_t my, int ky,
+                                    bool y_negative) noexcept {
+    return first_pass::approximation(m, k, my, ky, y_negative);
+}
+u128 power_at_125(std::uint64_t m, int k, std::uint64_t my, int ky, bool y_negative,
+                  int n) noexcept {
+    const Fixed<4> L = from_integer<4>(k) + ln_mantissa<4>(m) * table<4>(log2e);
+    int n4 = 0;
+    const Fixed<4> M = exp2(times(L, my, ky, y_negative), n4);
+    // M 2^n4 at 2^-238 as a multiple of 2^(n - 125), rounded to nearest.
+    const int drop = Fixed<4>::frac - 125 - (n4 - n);
+    Fixed<4> half;
+    half.limb[(drop - 1) / 64] = std::uint64_t{1} << ((drop - 1) % 64);
+    const Fixed<4> r = shifted(M + half, drop);
+    return (u128{r.limb[1]} << 64) | r.limb[0];
 }
 u128 log10_at_112(std::uint64_t m, int k) noexcept {
     const Fixed<4> v = magnitude(log10_238(m, k));

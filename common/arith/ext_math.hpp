@@ -119,15 +119,31 @@ ExtResult log10_the_slow_way(ExtBits v) noexcept;
 
 // Which step decided a result, for the tests that build arguments on either
 // side of each rounding test's allowance (ERROR-BOUNDS.md): the special
-// cases; the fast approximation; the 238-bit one with its bound; the exact
-// powers; the 238-bit approximation rounded as it is.
-enum class Tier { special, fast, wide, exact, nearest };
+// cases; power's first pass; the fast approximation (110 bits for power);
+// the 238-bit one with its bound; the exact powers; the 238-bit
+// approximation rounded as it is.
+enum class Tier { special, first, fast, wide, exact, nearest };
 struct Decided {
     ExtResult result;
     Tier tier;
 };
 Decided power_decided(ExtBits base, ExtBits exponent) noexcept;
+// The same with the first pass left out: the steps after it on their own.
+Decided power_decided_after_first_pass(ExtBits base, ExtBits exponent) noexcept;
 Decided log10_decided(ExtBits v) noexcept;
+// power's first pass before its rounding test: x^y = M 2^(n - 125) for x =
+// m 2^(k - 63), m normalized, and y = (-1)^y_negative my 2^(ky - 63), |y| <
+// 2^8 and (|k| + 1) |y| < 2^14; and x^y from the 238-bit approximation as a
+// multiple of 2^(n - 125), rounded to nearest (within 0.51 of a unit), the
+// reference for the error of the first pass.
+struct PowerApproximation {
+    u128 M;
+    int n;
+};
+PowerApproximation first_pass_power(std::uint64_t m, int k, std::uint64_t my, int ky,
+                                    bool y_negative) noexcept;
+u128 power_at_125(std::uint64_t m, int k, std::uint64_t my, int ky, bool y_negative,
+                  int n) noexcept;
 // |log10 x| at 2^-112 from the 238-bit approximation, rounded to nearest:
 // within 0.51 units. The reference for the error of
 // fast_log10_approximation.

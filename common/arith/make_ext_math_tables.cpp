@@ -131,6 +131,13 @@ int main() {
         std::printf("    %s,\n",
                     limbs(rounded(exp(divided(from_integer<6>(j) * ln2, 256)))).c_str());
     }
+    std::printf(
+        "};\n\n// 2^(j/4096), the second step of the first pass of power\nconstexpr Table "
+        "exp2_fine_step[64] = {\n");
+    for (int j = 0; j < 64; ++j) {
+        std::printf("    %s,\n",
+                    limbs(rounded(exp(divided(from_integer<6>(j) * ln2, 4096)))).c_str());
+    }
     std::printf("};\n\n// 1/k for the series of ln(1 + r)\nconstexpr Table reciprocal[33] = {\n");
     std::printf("    {{0, 0, 0, 0}},\n");
     for (int k = 1; k <= 32; ++k)

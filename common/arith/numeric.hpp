@@ -145,6 +145,29 @@ inline ext absolute_value(ext v) noexcept {
 
 #endif
 
+// An operand evaluated before the next, for the formulas that can meet two
+// faults: each fault-capable part is evaluated into a named local through
+// settled(), in the order of the source, and the fault named is the first
+// in that order, on every build. C++ leaves the order of a call's arguments
+// and of an operator's operands open, and the builds differ in it (inline
+// x87 code and calls into the software type are ordered differently);
+// detection by the x87's flags would name the fault of highest priority
+// among all flagged before the store. Here the software type has raised
+// its fault already (its operations are calls, in the source's order);
+// with traps the x87 delivers the pending one; with the flag test the
+// flags are tested, and they hold only this operand's faults.
+#if RIEGO_EXT_IS_SOFTWARE
+inline ext settled(ext v) noexcept {
+    return v;
+}
+#else
+inline ext settled(ext v) noexcept {
+    x87::settle(v);
+    if (detail::fault_flags_tested && x87::fault_flagged()) detail::test_fault_flags();
+    return v;
+}
+#endif
+
 // Promotes a stored float (or a float constant) to the evaluation type.
 constexpr ext X(float v) noexcept {
     return static_cast<ext>(v);

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "arith/fault_report.hpp"
+#include "cpu/wide_divide.hpp"
 
 namespace riego {
 namespace {
 
 // Exact products and quotients need 128 bits (a GCC and clang extension).
 __extension__ typedef unsigned __int128 u128;
+__extension__ typedef __int128 i128;
 
 int leading_zeros(u128 v) {
     const auto high = static_cast<std::uint64_t>(v >> 64);
@@ -25,8 +27,10 @@ constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
 thread_local unsigned faults_raised = 0;
 
 // A value taken apart. A finite nonzero value is m * 2^(e - 63) with m
-// normalized (top bit set), denormals included.
-enum class Kind { zero, finite, infinity, nan };
+// normalized (top bit set), denormals included. `unsupported` are the
+// encodings the x87 rejects as operands: unnormals, pseudo-infinities and
+// pseudo-NaNs (soft_ext.hpp).
+enum class Kind { zero, finite, infinity, nan, unsupported };
 struct Parts {
     Kind kind;
     bool negative;
@@ -44,11 +48,12 @@ constexpr int biased_of(SoftExt v) {
 Parts parts(SoftExt v) {
     const bool negative = sign_of(v);
     const int biased = biased_of(v);
+    if (biased != 0 && (v.mantissa & top_bit) == 0) return {Kind::unsupported, negative, 0, 0};
     if (biased == max_biased) {
         return {(v.mantissa << 1) == 0 ? Kind::infinity : Kind::nan, negative, 0, v.mantissa};
     }
     if (v.mantissa == 0) return {Kind::zero, negative, 0, 0};
-    if (biased == 0 || (v.mantissa & top_bit) == 0) {  // denormal: exponent field 0 counts as 1
+    if (biased == 0) {  // denormal, or pseudo-denormal: exponent field 0 counts as 1
         const int shift = std::countl_zero(v.mantissa);
         const int e = (biased == 0 ? 1 : biased) - bias - shift;
         return {Kind::finite, negative, e, v.mantissa << shift};
@@ -72,7 +77,10 @@ constexpr SoftExt indefinite() {
 }
 
 bool is_nan(SoftExt v) {
-    return biased_of(v) == max_biased && (v.mantissa << 1) != 0;
+    return biased_of(v) == max_biased && (v.mantissa & top_bit) != 0 && (v.mantissa << 1) != 0;
+}
+bool is_unsupported(SoftExt v) {
+    return biased_of(v) != 0 && (v.mantissa & top_bit) == 0;
 }
 bool is_signalling(SoftExt v) {
     return is_nan(v) && (v.mantissa & quiet_bit) == 0;
@@ -149,9 +157,10 @@ SoftExt normalized_sum(bool negative, int e, u128 r) {
     return rounded(negative, e + 2 - shift, r << shift, false);
 }
 
-SoftExt add(SoftExt a, SoftExt b, bool subtract) {
+SoftExt general_add(SoftExt a, SoftExt b, bool subtract) {
     const Parts pa = parts(a);
     Parts pb = parts(b);
+    if (pa.kind == Kind::unsupported || pb.kind == Kind::unsupported) return invalid();
     if (pa.kind == Kind::nan || pb.kind == Kind::nan) return propagate(a, b);
     pb.negative = pb.negative != subtract;
     if (pa.kind == Kind::infinity || pb.kind == Kind::infinity) {
@@ -185,6 +194,48 @@ SoftExt add(SoftExt a, SoftExt b, bool subtract) {
     return normalized_sum(x.negative, x.e, X - Y);
 }
 
+// The quotient of normalized mantissas a / b, a and b in [2^63, 2^64): q =
+// n / b with n = a 2^64 (when a < b) or a 2^63, so that 2^63 <= q < 2^64,
+// and where the rest r / b lies: 0, strictly between 0 and 1/2, 1/2, or
+// strictly above (2 bits, as the two bits below q with a sticky bit for the
+// odd cases, exactly what rounding at any place needs).
+struct MantissaQuotient {
+    std::uint64_t kept;
+    unsigned rest;  // 0: exact; 1: below half; 2: half; 3: above half
+    bool smaller;
+};
+MantissaQuotient mantissa_quotient(std::uint64_t a, std::uint64_t b) {
+    const bool smaller = a < b;
+    const std::uint64_t high = smaller ? a : a >> 1;
+    const std::uint64_t low = smaller ? 0 : a << 63;
+    const auto [q, r] = wide_divide::divide(high, low, b);
+    const std::uint64_t other = b - r;  // r < b: 2r against b without overflow
+    return {q, r == 0 ? 0u : r < other ? 1u : r == other ? 2u : 3u, smaller};
+}
+
+SoftExt general_divide(SoftExt a, SoftExt b) {
+    const Parts pa = parts(a), pb = parts(b);
+    if (pa.kind == Kind::unsupported || pb.kind == Kind::unsupported) return invalid();
+    if (pa.kind == Kind::nan || pb.kind == Kind::nan) return propagate(a, b);
+    const bool negative = pa.negative != pb.negative;
+    if (pa.kind == Kind::infinity) {
+        if (pb.kind == Kind::infinity) return invalid();
+        return infinity(negative);
+    }
+    if (pb.kind == Kind::infinity) return zero(negative);
+    if (pb.kind == Kind::zero) {
+        if (pa.kind == Kind::zero) return invalid();
+        raise_fault(ArithmeticFault::division_by_zero);
+        return infinity(negative);
+    }
+    if (pa.kind == Kind::zero) return zero(negative);
+    // 64 bits of quotient with the top one set; below them, a bit that puts
+    // the rest above, at or below half of the last place, and a sticky one.
+    const MantissaQuotient q = mantissa_quotient(pa.m, pb.m);
+    return rounded(negative, pa.e - pb.e - (q.smaller ? 1 : 0),
+                   (u128{q.kept} << 64) | (u128{q.rest} << 62), (q.rest & 1) != 0);
+}
+
 }  // namespace
 
 unsigned soft_ext_faults_raised() noexcept {
@@ -199,15 +250,15 @@ void raise_fault(ArithmeticFault f) noexcept {
     report_arithmetic_fault(f);
 }
 
-SoftExt operator+(SoftExt a, SoftExt b) noexcept {
-    return add(a, b, false);
-}
-SoftExt operator-(SoftExt a, SoftExt b) noexcept {
-    return add(a, b, true);
+namespace soft_ext_detail {
+
+SoftExt add(SoftExt a, SoftExt b, bool subtract) noexcept {
+    return general_add(a, b, subtract);
 }
 
-SoftExt operator*(SoftExt a, SoftExt b) noexcept {
+SoftExt multiply(SoftExt a, SoftExt b) noexcept {
     const Parts pa = parts(a), pb = parts(b);
+    if (pa.kind == Kind::unsupported || pb.kind == Kind::unsupported) return invalid();
     if (pa.kind == Kind::nan || pb.kind == Kind::nan) return propagate(a, b);
     const bool negative = pa.negative != pb.negative;
     if (pa.kind == Kind::infinity || pb.kind == Kind::infinity) {
@@ -220,33 +271,15 @@ SoftExt operator*(SoftExt a, SoftExt b) noexcept {
     return rounded(negative, pa.e + pb.e + 1 - shift, p << shift, false);
 }
 
-SoftExt operator/(SoftExt a, SoftExt b) noexcept {
-    const Parts pa = parts(a), pb = parts(b);
-    if (pa.kind == Kind::nan || pb.kind == Kind::nan) return propagate(a, b);
-    const bool negative = pa.negative != pb.negative;
-    if (pa.kind == Kind::infinity) {
-        if (pb.kind == Kind::infinity) return invalid();
-        return infinity(negative);
-    }
-    if (pb.kind == Kind::infinity) return zero(negative);
-    if (pb.kind == Kind::zero) {
-        if (pa.kind == Kind::zero) return invalid();
-        raise_fault(ArithmeticFault::division_by_zero);
-        return infinity(negative);
-    }
-    if (pa.kind == Kind::zero) return zero(negative);
-    // 128 bits of quotient with the top one set, the remainder as sticky.
-    const bool smaller = pa.m < pb.m;
-    const u128 n1 = u128{pa.m} << (smaller ? 64 : 63);
-    const std::uint64_t q1 = static_cast<std::uint64_t>(n1 / pb.m);
-    const u128 n2 = (n1 % pb.m) << 64;
-    const std::uint64_t q2 = static_cast<std::uint64_t>(n2 / pb.m);
-    const bool sticky = n2 % pb.m != 0;
-    return rounded(negative, pa.e - pb.e - (smaller ? 1 : 0), (u128{q1} << 64) | q2, sticky);
+SoftExt divide(SoftExt a, SoftExt b) noexcept {
+    return general_divide(a, b);
 }
+
+}  // namespace soft_ext_detail
 
 SoftExt sqrt(SoftExt v) noexcept {
     const Parts p = parts(v);
+    if (p.kind == Kind::unsupported) return invalid();
     if (p.kind == Kind::nan) return propagate(v, v);
     if (p.kind == Kind::zero) return v;  // sqrt(-0) = -0
     if (p.negative) return invalid();
@@ -254,14 +287,24 @@ SoftExt sqrt(SoftExt v) noexcept {
     // v = n * 2^(p.e - 63 - s) with an even power of 2 and 2^126 <= n < 2^128.
     const int s = ((p.e - 63) & 1) == 0 ? 64 : 63;
     const u128 n = u128{p.m} << s;
-    // The integer root: a double estimate (within 2^12 of it), one Newton
-    // step (within 1), then made exact.
-    const double estimate = std::sqrt(static_cast<double>(n));
+    // The integer root r = floor(sqrt(n)), 2^63 <= r < 2^64: a double
+    // estimate, sqrt(m) 2^32 or sqrt(2m) 2^31, within 2^11 of it; one Newton
+    // step in double on the exact residual n - r^2 (below 2^77 in
+    // magnitude), which leaves it within 1; then made exact.
     constexpr std::uint64_t all_ones = ~std::uint64_t{0};
+    const double estimate = s == 64 ? std::sqrt(static_cast<double>(p.m)) * 0x1p32
+                                    : std::sqrt(static_cast<double>(p.m) * 2.0) * 0x1p31;
     std::uint64_t r = estimate >= 0x1p64 ? all_ones : static_cast<std::uint64_t>(estimate);
     if (r < top_bit) r = top_bit;
-    const u128 next = (u128{r} + n / r) / 2;
-    r = next > all_ones ? all_ones : static_cast<std::uint64_t>(next);
+    const auto residual =
+        static_cast<i128>(n - u128{r} * r);  // modulo 2^128: the signed difference
+    const double step_estimate = static_cast<double>(static_cast<std::int64_t>(residual >> 16)) *
+                                 0x1p16 / (2.0 * static_cast<double>(r));
+    // The step, below 2^12 in magnitude, is added as an integer: r has more
+    // bits than a double holds.
+    const auto step = static_cast<std::int64_t>(step_estimate);
+    const std::uint64_t next = r + static_cast<std::uint64_t>(step);
+    r = step > 0 && next < r ? all_ones : step < 0 && next < top_bit ? top_bit : next;
     while (u128{r} * r > n) --r;
     while (r != all_ones && u128{r + 1} * (r + 1) <= n) ++r;
     // Above r + 1/2 exactly when n - r^2 > r; a tie cannot happen.
@@ -277,7 +320,16 @@ namespace {
 enum class Order { less, equal, greater, unordered };
 
 Order compare(SoftExt a, SoftExt b) {
-    if (is_nan(a) || is_nan(b)) return Order::unordered;
+    using soft_ext_detail::normal_exponent;
+    const unsigned ea = normal_exponent(a), eb = normal_exponent(b);
+    if (ea != 0 && eb != 0) {  // the common case: the signs, then (exponent, mantissa)
+        const bool na = sign_of(a), nb = sign_of(b);
+        if (na != nb) return na ? Order::less : Order::greater;
+        if (ea == eb && a.mantissa == b.mantissa) return Order::equal;
+        const bool below = ea < eb || (ea == eb && a.mantissa < b.mantissa);
+        return below != na ? Order::less : Order::greater;
+    }
+    if (is_nan(a) || is_nan(b) || is_unsupported(a) || is_unsupported(b)) return Order::unordered;
     const Parts pa = parts(a), pb = parts(b);
     if (pa.kind == Kind::zero && pb.kind == Kind::zero) return Order::equal;
     if (pa.negative != pb.negative) return pa.negative ? Order::less : Order::greater;
@@ -303,27 +355,16 @@ Order ordered_compare(SoftExt a, SoftExt b) {
 
 }  // namespace
 
-bool operator<(SoftExt a, SoftExt b) noexcept {
-    return ordered_compare(a, b) == Order::less;
-}
-bool operator>(SoftExt a, SoftExt b) noexcept {
-    return ordered_compare(a, b) == Order::greater;
-}
-bool operator<=(SoftExt a, SoftExt b) noexcept {
-    const Order o = ordered_compare(a, b);
-    return o == Order::less || o == Order::equal;
-}
-bool operator>=(SoftExt a, SoftExt b) noexcept {
-    const Order o = ordered_compare(a, b);
-    return o == Order::greater || o == Order::equal;
-}
-bool operator==(SoftExt a, SoftExt b) noexcept {
-    if (is_signalling(a) || is_signalling(b)) raise_fault(ArithmeticFault::invalid_operation);
-    return compare(a, b) == Order::equal;
+int soft_ext_detail::general_order(SoftExt a, SoftExt b, bool ordered) noexcept {
+    if (!ordered &&
+        (is_signalling(a) || is_signalling(b) || is_unsupported(a) || is_unsupported(b)))
+        raise_fault(ArithmeticFault::invalid_operation);
+    const Order o = ordered ? ordered_compare(a, b) : compare(a, b);
+    return o == Order::less ? -1 : o == Order::equal ? 0 : o == Order::greater ? 1 : 2;
 }
 
-SoftExt::operator float() const noexcept {
-    const Parts p = parts(*this);
+float soft_ext_detail::to_float(SoftExt v) noexcept {
+    const Parts p = parts(v);
     const std::uint32_t sign = p.negative ? 0x80000000u : 0u;
     switch (p.kind) {
         case Kind::zero:
@@ -335,6 +376,9 @@ SoftExt::operator float() const noexcept {
             const auto fraction = static_cast<std::uint32_t>((p.m >> 40) & 0x7FFFFFu) | 0x400000u;
             return std::bit_cast<float>(sign | 0x7F800000u | fraction);
         }
+        case Kind::unsupported:
+            raise_fault(ArithmeticFault::invalid_operation);
+            return std::bit_cast<float>(0xFFC00000u);  // the float's default NaN
         case Kind::finite:
             break;
     }

@@ -6,6 +6,7 @@
 // solved for y = 1/sqrt(f) by the Newton iteration of newton.hpp.
 
 #include "arith/numeric.hpp"
+#include "hydraulics/pipe_formulas.hpp"
 #include "solvers/newton.hpp"
 
 namespace riego {
@@ -34,12 +35,17 @@ inline constexpr FrictionInterval wide_y_interval{0.1f, 1000.0f};
 // derivative (which has 2.18 for 5.02): the iteration converges linearly,
 // and its stopping point follows from this slope.
 NewtonStep colebrook_residual(float y, float di, float Q);
+// The same with Re = reynolds_number(Q, di) given, the stored float.
+NewtonStep colebrook_residual_at(float y, float di, float Re);
 
 // f = 1/y^2 with y = root_in_interval(colebrook_residual, x1, x2, di) for the
-// flow Q (l/h) and the tolerance stored by the calling program.
+// flow Q (l/h) and the tolerance stored by the calling program. Re, a stored
+// float of Q and di alone, is the same at every evaluation: it is computed
+// once, before the first (nothing the search does before it can fault).
 template <class Report>
 float friction_factor(float di, float x1, float x2, float Q, float tolerance, Report& report) {
-    const auto residual = [Q](float y, float d) { return colebrook_residual(y, d, Q); };
+    const float Re = reynolds_number(Q, di);
+    const auto residual = [Re](float y, float d) { return colebrook_residual_at(y, d, Re); };
     const float y = root_in_interval(residual, x1, x2, di, tolerance, PositiveDomain{}, report).x;
     return store(X(1.0f) / (X(y) * X(y)));
 }

@@ -5,7 +5,8 @@
 // payloads included), together with the faults each raised: invalid
 // operation, division by zero, overflow. The operands mix every kind of
 // value (normal across the whole exponent range, denormal, zero, infinity,
-// quiet and signalling NaN), the floats of the suite's ranges, operands
+// quiet and signalling NaN, the encodings the x87 rejects as operands and
+// pseudo-denormals), the floats of the suite's ranges, operands
 // whose exact result is a tie, pairs whose exponents differ by the widths
 // where alignment changes, near-equal pairs that cancel, and results that
 // underflow or overflow. power and log10 are run on arguments from the
@@ -108,6 +109,23 @@ float suite_float(Rng& g) {
     return (g() & 1) ? -v : v;
 }
 
+// The encodings the x87 rejects as operands: an unnormal (the integer bit
+// clear under a nonzero exponent field, a pseudo-zero among them), a
+// pseudo-infinity and a pseudo-NaN (the same under the largest field).
+Bits unsupported(Rng& g) {
+    const std::uint16_t sign = static_cast<std::uint16_t>((g() & 1) << 15);
+    switch (g() % 4) {
+        case 0:
+            return {g() >> 1, static_cast<std::uint16_t>(sign | (1 + g() % 0x7FFE))};
+        case 1:
+            return {0, static_cast<std::uint16_t>(sign | (1 + g() % 0x7FFE))};
+        case 2:
+            return {0, static_cast<std::uint16_t>(sign | 0x7FFF)};
+        default:
+            return {(g() >> 1) | 1, static_cast<std::uint16_t>(sign | 0x7FFF)};
+    }
+}
+
 Bits any_value(Rng& g) {
     const unsigned kind = static_cast<unsigned>(g() % 100);
     const std::uint16_t sign = static_cast<std::uint16_t>((g() & 1) << 15);
@@ -129,7 +147,11 @@ Bits any_value(Rng& g) {
     if (kind < 95) {  // near 1, the suite's usual magnitudes
         return normal(g, 16383 - 30 + static_cast<int>(g() % 60));
     }
-    switch (g() % 6) {
+    switch (g() % 8) {
+        case 6:
+            return unsupported(g);
+        case 7:  // a pseudo-denormal: exponent field 0, integer bit set
+            return {top | (g() >> 1), sign};
         case 0:
             return {0, sign};
         case 1:
@@ -633,8 +655,17 @@ std::array<float, 4> formula_floats(Formula f, Rng& g) {
 // Any extended value for the function: positive for log10; for powers a
 // base over the whole range, a sign now and then with an integer exponent,
 // and exponents small enough to keep most results finite.
+// The encodings the formulas can make: the integer bit set exactly when the
+// exponent field is not 0. (power and log10 read the bits as their value
+// either way, the same code in both types; only the binary128 reference,
+// through the x87 and the C library, would read the others otherwise.)
+bool plain_encoding(Bits b) {
+    return ((b.sign_exponent & 0x7FFF) != 0) == ((b.mantissa >> 63) != 0);
+}
+
 std::pair<Bits, Bits> any_arguments(Formula f, Rng& g) {
     Bits x = any_value(g);
+    while (!plain_encoding(x)) x = any_value(g);
     if (f == log10_any) {
         if (g() % 4 == 0) x = normal(g, 16383 - (g() & 1));  // near 1, where log10 is small
         x.sign_exponent &= 0x7FFF;

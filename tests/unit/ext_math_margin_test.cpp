@@ -53,6 +53,8 @@ ExtBits scaled(std::int64_t v, int e) {
 const char* name(Tier t) {
     switch (t) {
         case Tier::special: return "special";
+        case Tier::first:
+            return "first";
         case Tier::fast: return "fast";
         case Tier::wide: return "wide";
         case Tier::exact: return "exact";
@@ -151,9 +153,11 @@ struct Square {
 // With X^2 >= 2^127, M = X^2 / 2^127 keeps the bits of X^2 from 64 up: the
 // tie is X^2 = 2^63 mod 2^64, and a unit of 2^-110 of M is 2^17 of X^2.
 // Below, M = X^2 / 2^126, the tie is at 2^62 mod 2^63, and a unit 2^16.
-Square square_near_tie(bool top_binade, double allowances) {
-    const int unit_log2 = top_binade ? 17 : 16;
-    const auto offset = static_cast<std::int64_t>(allowances * std::exp2(10 + unit_log2));
+// The first pass's M is at 2^-125: a unit of it is 2^2 of X^2 above, 2^1 below.
+// `allowance_log2` is the allowance's in units of X^2 in the top binade.
+Square square_near_tie(bool top_binade, double allowances, int allowance_log2 = 10 + 17) {
+    const auto offset =
+        static_cast<std::int64_t>(allowances * std::exp2(allowance_log2 - (top_binade ? 0 : 1)));
     std::uint64_t X = 0;
     if (top_binade) {
         const std::uint64_t r = square_root_mod_2_64(top + static_cast<std::uint64_t>(offset) + 1);
@@ -195,7 +199,7 @@ TEST(PowerMargin, FastWayDecidesSquaresInsideItsAllowanceOnly) {
     for (const Case& c : cases) {
         const Square s = square_near_tie(c.top_binade, c.allowances);
         const ExtBits x = {s.X, 16383};
-        const auto decided = ext_math_detail::power_decided(x, two);
+        const auto decided = ext_math_detail::power_decided_after_first_pass(x, two);
         EXPECT_STREQ(name(decided.tier), name(c.tier)) << show(x) << " at " << c.allowances;
         EXPECT_EQ(show(decided.result), show(s.expected)) << show(x) << " at " << c.allowances;
         EXPECT_EQ(show(ext_power(x, two)), show(s.expected)) << show(x);
@@ -220,6 +224,33 @@ const PowerCase power_cases[] = {
     {{0x80000000018be0d3, 0x3fff}, {0xabe88b89b11b0338, 0xc01e}, {0xfdee790e5b88f770, 0x3ffe}, Tier::wide, "outside +0.67, Y = 32"},
     {{0x800000000217bae1, 0x3fff}, {0xa4534ebc37aa8e5f, 0x401f}, {0x82b708da0382e145, 0x3fff}, Tier::wide, "beyond the fast way, -1.35, Y = 33"},
 };
+
+// The first pass's allowance at y = 2 (Y = 2) is 2^20 units of 2^-125 of M,
+// its bound 2^13.7 + 2^16.95 = 2^17.1 units: squares 1.5 and 0.75
+// allowances from a tie are decided by the first pass and left to the
+// next steps (the 110-bit one declines them too: they lie within 2^-4 of
+// its allowance; the 238-bit one decides).
+TEST(PowerMargin, FirstPassDecidesSquaresInsideItsAllowanceOnly) {
+    struct Case {
+        bool top_binade;
+        double allowances;
+        Tier tier;
+    };
+    const Case cases[] = {
+        {true, 1.5, Tier::first},  {true, -1.5, Tier::first},  {true, 0.75, Tier::wide},
+        {true, -0.75, Tier::wide}, {false, 1.5, Tier::first},  {false, -1.5, Tier::first},
+        {false, 0.75, Tier::wide}, {false, -0.75, Tier::wide},
+    };
+    const ExtBits two = {top, 16384};
+    for (const Case& c : cases) {
+        const Square s = square_near_tie(c.top_binade, c.allowances, 20 + 2);
+        const ExtBits x = {s.X, 16383};
+        const auto decided = ext_math_detail::power_decided(x, two);
+        EXPECT_STREQ(name(decided.tier), name(c.tier)) << show(x) << " at " << c.allowances;
+        EXPECT_EQ(show(decided.result), show(s.expected)) << show(x) << " at " << c.allowances;
+        EXPECT_EQ(show(ext_power(x, two)), show(s.expected)) << show(x);
+    }
+}
 
 TEST(PowerMargin, FastWayDecidesInsideItsAllowanceOnly) {
     for (const PowerCase& c : power_cases) {
@@ -246,6 +277,43 @@ TEST(PowerMargin, TiesPassBothApproximationsToTheExactStep) {
         const auto decided = ext_math_detail::power_decided(c.x, c.y);
         EXPECT_STREQ(name(decided.tier), "exact") << show(c.x) << " ^ " << show(c.y);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The first pass of power (ERROR-BOUNDS.md, section 11) against the 238-bit
+// approximation: its error, in units of 2^-125 of M, below the derived bound
+// 2^13.7 + 2^(Y + 14.95) on bases over the binades it takes, mantissas at
+// both ends of each 512th (|rho| near 2^-10), and exponents with |y| in each
+// [2^(Y - 1), 2^Y) up to 2^8, both signs.
+TEST(PowerMargin, FirstPassWithinItsBound) {
+    std::mt19937_64 g(11);
+    double worst_ratio = 0;
+    for (int t = 0; t < 40000; ++t) {
+        std::uint64_t m = g() | top;
+        if (t % 3 == 1) m &= ~((std::uint64_t{1} << 54) - 1);
+        if (t % 3 == 2) m |= (std::uint64_t{1} << 54) - 1;
+        const int Y = static_cast<int>(g() % 9);
+        const int ky = Y == 0 ? -static_cast<int>(g() % 20) - 1 : Y - 1;
+        const std::uint64_t my = g() | top;
+        const int limit = (1 << (14 - Y)) - 1;  // (|k| + 1) 2^Y < 2^14
+        const int k =
+            static_cast<int>(g() % static_cast<std::uint64_t>(2 * limit - 1)) - (limit - 1);
+        const bool y_negative = (g() & 1) != 0;
+        if (k == 0 && m == top) continue;
+        const auto first = ext_math_detail::first_pass_power(m, k, my, ky, y_negative);
+        const u128 reference = ext_math_detail::power_at_125(m, k, my, ky, y_negative, first.n);
+        const double error = apart(first.M, reference);
+        const double bound = std::exp2(13.7) + std::exp2(Y + 14.95) + 0.51;
+        EXPECT_LT(error, bound)
+            << show(static_cast<std::uint16_t>(k + 16383), m) << " ^ "
+            << show(static_cast<std::uint16_t>(ky + 16383 + (y_negative ? 0x8000 : 0)), my);
+        worst_ratio = std::max(worst_ratio, error / bound);
+    }
+    // The arguments reach the terms the bound is made of (measured: 0.41 of it).
+    EXPECT_GT(worst_ratio, 0.125);
 }
 
 }  // namespace

@@ -206,4 +206,64 @@ TEST(SoftExt, Comparisons) {
     EXPECT_EQ(soft_ext_faults_raised(), invalid);
 }
 
+// The encodings the x87 rejects as operands (the Intel manual's
+// "unsupported" formats): every operation on one is an invalid operation
+// with the default NaN, whatever the other operand, a NaN included; a
+// comparison is unordered and invalid, == too; the store to float gives the
+// float's default NaN. A pseudo-denormal is no such encoding: it is taken as
+// the denormal of the same value, as the x87 takes it.
+constexpr SoftExt unnormal = v(false, 0x3FFE, top >> 1);  // 0.25 written with the integer bit clear
+constexpr SoftExt pseudo_zero = v(true, 0x4001, 0);
+constexpr SoftExt pseudo_infinity = v(false, 0x7FFF, 0);
+constexpr SoftExt pseudo_nan = v(true, 0x7FFF, 0x1234);
+constexpr SoftExt quiet_nan = v(false, 0x7FFF, top | (top >> 1) | 7);
+
+TEST(SoftExt, EncodingsTheX87RejectsAreInvalidOperands) {
+    const SoftExt rejected[] = {unnormal, pseudo_zero, pseudo_infinity, pseudo_nan};
+    const SoftExt others[] = {one, zero, infinity, quiet_nan, smallest_denormal};
+    for (const SoftExt r : rejected) {
+        for (const SoftExt o : others) {
+            for (const char op : {'+', '-', '*', '/'}) {
+                for (const bool first : {true, false}) {
+                    clear_soft_ext_faults();
+                    const SoftExt result = first ? run(op, r, o) : run(op, o, r);
+                    EXPECT_EQ(show(result), show(indefinite))
+                        << show(r) << " " << op << " " << show(o);
+                    EXPECT_EQ(soft_ext_faults_raised(), invalid)
+                        << show(r) << " " << op << " " << show(o);
+                }
+            }
+            clear_soft_ext_faults();
+            EXPECT_FALSE(r < o);
+            EXPECT_FALSE(o >= r);
+            EXPECT_FALSE(r == o);
+            EXPECT_FALSE(r == r);
+            EXPECT_EQ(soft_ext_faults_raised(), invalid) << show(r);
+        }
+        clear_soft_ext_faults();
+        EXPECT_EQ(show(sqrt(r)), show(indefinite)) << show(r);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(r)), 0xFFC00000u) << show(r);
+        EXPECT_EQ(soft_ext_faults_raised(), invalid) << show(r);
+        // Sign changes are no arithmetic: they raise nothing and keep the bits.
+        clear_soft_ext_faults();
+        EXPECT_EQ(show(-r), show(SoftExt::from_bits(r.mantissa, r.sign_exponent ^ 0x8000)));
+        EXPECT_EQ(show(fabs(r)), show(SoftExt::from_bits(r.mantissa, r.sign_exponent & 0x7FFF)));
+        EXPECT_EQ(soft_ext_faults_raised(), none);
+    }
+    // The example: 0.25 as an unnormal plus 1 is invalid, not 1.25.
+    clear_soft_ext_faults();
+    EXPECT_EQ(show(unnormal + one), show(indefinite));
+    EXPECT_EQ(soft_ext_faults_raised(), invalid);
+}
+
+TEST(SoftExt, PseudoDenormalIsTheDenormalOfItsValue) {
+    // Exponent field 0 with the integer bit set: 2^-16382, the smallest normal.
+    const SoftExt pseudo_denormal = v(false, 0, top);
+    clear_soft_ext_faults();
+    EXPECT_EQ(show(pseudo_denormal + zero), show(smallest_normal));
+    EXPECT_EQ(show(pseudo_denormal * one), show(smallest_normal));
+    EXPECT_TRUE(pseudo_denormal == smallest_normal);
+    EXPECT_EQ(soft_ext_faults_raised(), none);
+}
+
 }  // namespace
