@@ -15,11 +15,6 @@ constexpr double unit_loss_factor_d = 6.37;
 constexpr double laminar_limit = 2000.0;    // f = 64/Re below
 constexpr double turbulent_limit = 4000.0;  // Colebrook-White above
 
-double unit_loss(double Q, const ProfilePipe& pipe, double D5, double& y) noexcept {
-    if (Q <= 0.0) return 0.0;  // a stretch with no flow loses nothing
-    const double Re = reynolds_factor_d * Q / pipe.D;
-    return unit_loss_factor_d * profile_friction(Re, pipe, y) * Q * Q / D5;
-}
 
 // The root of an increasing function fn between lo (fn <= target) and hi
 // (fn >= target), by the Illinois variant of regula falsi: superlinear, and
@@ -97,33 +92,56 @@ double colebrook_y(double Re, const ProfilePipe& pipe, double y) noexcept {
     return y;
 }
 
-double transition_friction(double Re, const ProfilePipe& pipe) noexcept {
-    // Hermite cubic in R = Re/2000 on [1, 2]:
-    //   p(1) = 0.032 = 64/2000, p'(1) = -0.032 (d(64/Re)/dR at R = 1);
-    //   p(2) = fa, the Swamee-Jain f = 0.25/log10(u)^2 at Re = 4000;
-    //   p'(2) = d fa/dR = -fa 2/ln10 (0.9 5.74 4000^-1.9 2000)(2/(u y3)),
-    //           y3 = -2 log10(u(4000)), u in the last factor taken at Re.
+namespace {
+
+// What the transition's cubic takes from the pipe alone, computed once per
+// backstep: the Swamee-Jain term a = eps/(3.7 D), y3 = -2 log10(u(4000)),
+// fa = 1/y3^2, and |du/dR| = 0.9 5.74 4000^-1.9 2000.
+struct TransitionConstants {
+    double a, y3, fa, du_dR;
+};
+
+TransitionConstants transition_constants(const ProfilePipe& pipe) noexcept {
+    TransitionConstants c{};
+    c.a = pipe.eps / (3.7 * pipe.D);
+    c.y3 = -2.0 * log10_double(c.a + 5.74 / power_double(turbulent_limit, 0.9));
+    c.fa = 1.0 / (c.y3 * c.y3);
+    c.du_dR = 0.9 * 5.74 * power_double(turbulent_limit, -1.9) * laminar_limit;
+    return c;
+}
+
+// Hermite cubic in R = Re/2000 on [1, 2]:
+//   p(1) = 0.032 = 64/2000, p'(1) = -0.032 (d(64/Re)/dR at R = 1);
+//   p(2) = fa, the Swamee-Jain f = 0.25/log10(u)^2 at Re = 4000;
+//   p'(2) = d fa/dR = -fa (2/ln 10) |du/dR| 2/(u y3), u taken at Re.
+double transition_cubic(double Re, const TransitionConstants& c) noexcept {
     constexpr double two_over_ln10 = 0.86858896380650365530;
-    const double a = pipe.eps / (3.7 * pipe.D);
-    const double u4000 = a + 5.74 / power_double(turbulent_limit, 0.9);
-    const double y3 = -2.0 * log10_double(u4000);
-    const double fa = 1.0 / (y3 * y3);
-    const double u = a + 5.74 / power_double(Re, 0.9);
-    const double du_dR = 0.9 * 5.74 * power_double(turbulent_limit, -1.9) * laminar_limit;
-    const double slope2 = -fa * two_over_ln10 * du_dR * 2.0 / (u * y3);
+    const double u = c.a + 5.74 / power_double(Re, 0.9);
+    const double slope2 = -c.fa * two_over_ln10 * c.du_dR * 2.0 / (u * c.y3);
     const double f1 = 0.032, slope1 = -0.032;
     const double t = Re / laminar_limit - 1.0;  // 0 to 1
     const double t2 = t * t, t3 = t2 * t;
     const double h00 = 2.0 * t3 - 3.0 * t2 + 1.0, h10 = t3 - 2.0 * t2 + t;
     const double h01 = -2.0 * t3 + 3.0 * t2, h11 = t3 - t2;
-    return h00 * f1 + h10 * slope1 + h01 * fa + h11 * slope2;
+    return h00 * f1 + h10 * slope1 + h01 * c.fa + h11 * slope2;
+}
+
+// The friction factor for Re > 0 with the pipe's transition constants.
+double friction_with(double Re, const ProfilePipe& pipe, const TransitionConstants& c, double& y) noexcept {
+    if (Re < laminar_limit) return 64.0 / Re;                  // laminar flow, Re < 2000
+    if (Re <= turbulent_limit) return transition_cubic(Re, c);  // the transition
+    y = colebrook_y(Re, pipe, y);                               // turbulent flow, Re > 4000
+    return 1.0 / (y * y);
+}
+
+}  // namespace
+
+double transition_friction(double Re, const ProfilePipe& pipe) noexcept {
+    return transition_cubic(Re, transition_constants(pipe));
 }
 
 double profile_friction(double Re, const ProfilePipe& pipe, double& y) noexcept {
-    if (Re < laminar_limit) return 64.0 / Re;  // laminar flow, Re < 2000
-    if (Re <= turbulent_limit) return transition_friction(Re, pipe);
-    y = colebrook_y(Re, pipe, y);  // turbulent flow, Re > 4000
-    return 1.0 / (y * y);
+    return friction_with(Re, pipe, transition_constants(pipe), y);
 }
 
 Branch near_branch(const LateralGeometry& g) noexcept {
@@ -144,6 +162,7 @@ double backstep(const ProfileLateral& lateral, const Branch& branch, double h_en
     const ProfilePipe& pipe = lateral.pipe;
     if (branch.empty()) return h_end;
     const double D5 = power_double(pipe.D, 5.0);
+    const TransitionConstants c = transition_constants(pipe);
     double y = 8.0;  // 1/sqrt(f) of a turbulent stretch, carried inwards
     double h = h_end, Q = 0.0;
     for (std::int32_t j = branch.last;; j -= branch.step) {
@@ -155,7 +174,11 @@ double backstep(const ProfileLateral& lateral, const Branch& branch, double h_en
         const double x = g.position(j);
         const double inner = j == branch.first ? g.a : g.position(j - branch.step);
         const double length = std::fabs(x - inner) + pipe.fe;
-        h = h + unit_loss(Q, pipe, D5, y) * length + pipe.i * (x - inner);
+        // A stretch with no flow loses nothing.
+        const double J =
+            Q > 0.0 ? unit_loss_factor_d * friction_with(reynolds_factor_d * Q / pipe.D, pipe, c, y) * Q * Q / D5
+                    : 0.0;
+        h = h + J * length + pipe.i * (x - inner);
         if (j == branch.first) break;
     }
     return h;
