@@ -76,6 +76,15 @@ Solution solve(const Options& o) {
         s.lateral.geometry.a = optimal_feed(s.lateral, o.boundary, o.boundary_value, arrays_of(s));
     }
     s.H0 = solve_lateral(s.lateral, o.boundary, o.boundary_value, arrays_of(s));
+    // A lateral whose heads run away (the flow of too many emitters for the
+    // pipe) overflows. Where doubles trap (x86) that has already ended the
+    // program; where they do not (ARM), the infinity is caught here, so that
+    // every platform ends alike, with status 2.
+    bool finite = std::isfinite(s.H0);
+    for (std::size_t j = 0; j < s.h.size(); ++j) {
+        finite = finite && std::isfinite(s.h[j]) && std::isfinite(s.stretch[j]);
+    }
+    if (!finite) untrapped_fault();
     s.figures = profile_figures(arrays_of(s));
     s.eu = emission_uniformity(s.figures, o.cv, o.plant_emitters);
     if (s.figures.mean_flow > 0.0) s.fitted = fitted_pressures(o, s);

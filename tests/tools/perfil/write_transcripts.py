@@ -76,6 +76,12 @@ case('commas_and_equals', ['--longitud=45,3', '--separacion=0,3', '--diametro=16
 case('dry_emitters', ['--numero-emisores', '40', '--separacion', '1', '--diametro', '13.6', '--k', '1.265',
                       '--x', '0.5', '--pendiente', '0.05', '--presion-entrada', '1.2'])
 
+# A lateral whose heads run away: 200000 emitters on 13.6 mm from a far-end
+# head of 9 m carry more flow than the pipe can pass; the heads overflow, an
+# arithmetic fault on every platform (status 2, one line, no report).
+write('runaway_heads', ['--numero-emisores', '200000', '--separacion', '1', '--diametro', '13.6', '--k', '1.265',
+                        '--x', '0.5', '--presion-final', '9'], '', 2)
+
 # Refusals: one line naming the option and what it takes; 64 for usage, 1
 # for a value out of its range; nothing on standard output.
 BASE = ['--numero-emisores', '10', '--separacion', '1', '--diametro', '13.6', '--k', '1', '--x', '0.5']
