@@ -86,6 +86,7 @@ struct Parser {
     bool length_given = false, count_given = false;
     int boundaries = 0;
     bool k_given = false, x_given = false, Se_given = false, D_given = false;
+    bool nominal_q_given = false, nominal_h_given = false;
 
     static std::optional<Refusal> out_of_range(std::string_view name, std::string_view value,
                                                std::string_view rule) {
@@ -165,6 +166,8 @@ struct Parser {
             return std::nullopt;
         }
         if (name == "--k") { k_given = true; return positive(name, value, o.k); }
+        if (name == "--caudal-nominal") { nominal_q_given = true; return positive(name, value, o.nominal_q); }
+        if (name == "--presion-nominal") { nominal_h_given = true; return positive(name, value, o.nominal_h); }
         if (name == "--x") {
             x_given = true;
             if (auto r = number(name, value, o.x)) return r;
@@ -241,7 +244,8 @@ struct Parser {
             "--longitud", "--numero-emisores", "--separacion", "--primero", "--diametro",
             "--rugosidad", "--pendiente", "--conexion", "--tamano", "--fe", "--k", "--x",
             "--caudal-medio", "--presion-entrada", "--presion-final", "--alimentacion", "--cv",
-            "--emisores-planta", "--uniformidad", "--emisores", "--svg", "--separador"};
+            "--emisores-planta", "--uniformidad", "--emisores", "--svg", "--separador",
+            "--caudal-nominal", "--presion-nominal"};
         for (const auto n : names) {
             if (n == name) return true;
         }
@@ -256,8 +260,17 @@ struct Parser {
         }
         if (!Se_given) return usage("falta --separacion" + see_help());
         if (!D_given) return usage("falta --diametro" + see_help());
-        if (!k_given) return usage("falta --k" + see_help());
         if (!x_given) return usage("falta --x" + see_help());
+        if (nominal_q_given != nominal_h_given) {
+            return usage("--caudal-nominal y --presion-nominal van juntas" + see_help());
+        }
+        if (k_given && nominal_q_given) {
+            return usage("--k y --caudal-nominal se excluyen" + see_help());
+        }
+        if (!k_given && !nominal_q_given) return usage("falta --k (o --caudal-nominal y --presion-nominal)" + see_help());
+        // The emitter's nominal flow at its nominal head fixes k = q / h^x,
+        // with the suite's power.
+        if (nominal_q_given) o.k = o.nominal_q / power_double(o.nominal_h, o.x);
         if (boundaries != 1) {
             return usage(std::string(boundaries == 0 ? "falta" : "sobra") +
                          " una condicion: una sola de --caudal-medio, --presion-entrada o --presion-final" +
@@ -360,6 +373,8 @@ std::string help_utf8() {
            "  --tamano S            tamaño de la conexión sobre línea: 1, 2 (por omisión) o 3\n"
            "  --fe F                longitud equivalente del microtubo, m\n"
            "  --k K, --x X          ecuación del emisor q = K h^X (l/h, m)\n"
+           "  --caudal-nominal QN, --presion-nominal HN\n"
+           "                        en lugar de --k: K = QN / HN^X\n"
            "  --caudal-medio Q      caudal medio de los emisores, l/h\n"
            "  --presion-entrada H   presión a la entrada, m\n"
            "  --presion-final H     presión en el último emisor, m\n"

@@ -27,6 +27,7 @@ struct Options {
     std::int32_t connection_size = 2;   // --tamano (type 1)
     double fe_typed = 0;                // --fe (type 3), m
     double k = 0, x = 0;                // --k, --x
+    double nominal_q = 0, nominal_h = 0;  // --caudal-nominal, --presion-nominal: k = q / h^x
     Boundary boundary = Boundary::mean_flow;
     double boundary_value = 0;
     Feed feed = Feed::end;

@@ -267,6 +267,8 @@ def parse(argv):
         elif name == '--tamano': o['size'] = int(num(value))
         elif name == '--fe': o['fe'] = num(value)
         elif name == '--k': o['k'] = num(value)
+        elif name == '--caudal-nominal': o['qn'] = num(value)
+        elif name == '--presion-nominal': o['hn'] = num(value)
         elif name == '--x': o['x'] = num(value)
         elif name == '--caudal-medio': o['boundary'] = ('media', num(value))
         elif name == '--presion-entrada': o['boundary'] = ('entrada', num(value))
@@ -279,6 +281,8 @@ def parse(argv):
         elif name in ('--emisores', '--svg'): o[name] = value
         else:
             raise SystemExit('model: option %s not modelled' % name)
+    if 'qn' in o:
+        o['k'] = o['qn'] / o['hn'] ** o['x']  # the emitter's nominal flow at its nominal head
     if 'length' in o:
         # the count rule: the nearest whole number when within 2^-21 of the
         # quotient, relative, else the quotient truncated

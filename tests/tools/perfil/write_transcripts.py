@@ -82,6 +82,11 @@ case('dry_emitters', ['--numero-emisores', '40', '--separacion', '1', '--diametr
 write('runaway_heads', ['--numero-emisores', '200000', '--separacion', '1', '--diametro', '13.6', '--k', '1.265',
                         '--x', '0.5', '--presion-final', '9'], '', 2)
 
+# The emitter given by its nominal flow at its nominal head: k = 4 / 10^0.5.
+case('nominal_emitter', ['--numero-emisores', '80', '--separacion', '0.6', '--diametro', '13.6',
+                         '--caudal-nominal', '4', '--presion-nominal', '10', '--x', '0.5', '--pendiente', '0.008',
+                         '--caudal-medio', '3.9'])
+
 # Refusals: one line naming the option and what it takes; 64 for usage, 1
 # for a value out of its range; nothing on standard output.
 BASE = ['--numero-emisores', '10', '--separacion', '1', '--diametro', '13.6', '--k', '1', '--x', '0.5']
@@ -102,6 +107,11 @@ for name, args, status, line in [
      'sobra una condicion: una sola de --caudal-medio, --presion-entrada o --presion-final' + SEE),
     ('length_and_count', BASE + MEAN + ['--longitud', '10'], 64, '--longitud y --numero-emisores se excluyen' + SEE),
     ('no_diameter', BASE[:4] + BASE[6:] + MEAN, 64, 'falta --diametro' + SEE),
+    ('no_emitter_constant', BASE[:6] + BASE[8:] + MEAN, 64, 'falta --k (o --caudal-nominal y --presion-nominal)' + SEE),
+    ('nominal_flow_alone', BASE[:6] + BASE[8:] + MEAN + ['--caudal-nominal', '4'], 64,
+     '--caudal-nominal y --presion-nominal van juntas' + SEE),
+    ('k_and_nominal', BASE + MEAN + ['--caudal-nominal', '4', '--presion-nominal', '10'], 64,
+     '--k y --caudal-nominal se excluyen' + SEE),
     ('help_with_more', ['--help', '--k', '1'], 64, '--help va sola, sin mas argumentos' + SEE),
     ('bad_feed', BASE + MEAN + ['--alimentacion', 'centro'], 64,
      '--alimentacion: "centro" no es extremo, optima ni una distancia' + SEE),
