@@ -64,11 +64,20 @@ check_unix_tree() {  # ROOT WHAT: the programs and pages under ROOT
     local exe=$root/bin/$program
     [ -x "$exe" ] || { fail "$what: bin/$program is not an executable"; continue; }
     if readelf -S "$exe" 2>/dev/null | grep -q '\.symtab'; then fail "$what: bin/$program is not stripped"; fi
-    "$exe" </dev/null >/dev/null 2>"$work/err"
-    local status=$?
-    [ "$status" = 1 ] || fail "$what: $program ended with status $status on empty input, expected 1"
-    [ "$(cat "$work/err")" = "$program: fin de la entrada de datos" ] ||
-      fail "$what: $program wrote on empty input: $(cat "$work/err")"
+    if [ "$program" = perfil ]; then
+      # perfil takes options, not answers: without them it names what is missing.
+      "$exe" </dev/null >/dev/null 2>"$work/err"
+      local status=$?
+      [ "$status" = 64 ] || fail "$what: perfil ended with status $status without arguments, expected 64"
+      [ "$(cat "$work/err")" = "perfil: faltan los datos del lateral; vease perfil --help" ] ||
+        fail "$what: perfil wrote without arguments: $(cat "$work/err")"
+    else
+      "$exe" </dev/null >/dev/null 2>"$work/err"
+      local status=$?
+      [ "$status" = 1 ] || fail "$what: $program ended with status $status on empty input, expected 1"
+      [ "$(cat "$work/err")" = "$program: fin de la entrada de datos" ] ||
+        fail "$what: $program wrote on empty input: $(cat "$work/err")"
+    fi
     cmp -s "$source/man/$program.1" "$root/share/man/man1/$program.1" ||
       fail "$what: share/man/man1/$program.1 is not man/$program.1"
   done

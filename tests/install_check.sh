@@ -49,9 +49,16 @@ for program in "$@"; do
   else
     ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$bin/$program" </dev/null >/dev/null 2>"$work/err"
     status=$?
-    [ "$status" = 1 ] || fail "$program: installed program ended with status $status on empty input, expected 1"
-    [ "$(cat "$work/err")" = "$program: fin de la entrada de datos" ] ||
-      fail "$program: unexpected standard error on empty input: $(cat "$work/err")"
+    if [ "$program" = perfil ]; then
+      # Options, not answers: without them perfil names what is missing.
+      [ "$status" = 64 ] || fail "perfil: installed program ended with status $status without arguments, expected 64"
+      [ "$(cat "$work/err")" = "perfil: faltan los datos del lateral; vease perfil --help" ] ||
+        fail "perfil: unexpected standard error without arguments: $(cat "$work/err")"
+    else
+      [ "$status" = 1 ] || fail "$program: installed program ended with status $status on empty input, expected 1"
+      [ "$(cat "$work/err")" = "$program: fin de la entrada de datos" ] ||
+        fail "$program: unexpected standard error on empty input: $(cat "$work/err")"
+    fi
   fi
   page=$man1/$program.1
   if [ ! -f "$page" ]; then

@@ -29,7 +29,15 @@ for file in $files; do
   [ -z "$own" ] || [ -n "${below[$own]+set}" ] || { echo "$file: common/$own is not a known layer"; failed=1; }
   while read -r name; do
     [ -n "$name" ] || continue
-    if [[ $name == */* ]]; then target=common/$name; else target=$(dirname "$file")/$name; fi
+    # A folder named first is a layer of common/ or, from a program, another
+    # program's folder (perfil builds on laterales' formulas); a bare name is
+    # beside the file.
+    if [[ $name == */* ]]; then
+      target=common/$name
+      if [ ! -f "$target" ] && [ -z "$own" ] && [ -f "$name" ]; then target=$name; fi
+    else
+      target=$(dirname "$file")/$name
+    fi
     [ -f "$target" ] || { echo "$file includes $name, which is not in the tree"; failed=1; continue; }
     theirs=$(layer_of "$target")
     if [ -n "$own" ] && [ "$theirs" != "$own" ] && ! [[ " ${below[$own]} " == *" $theirs "* ]]; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one whole-program case: feeds <case>.in to the program and compares
+# Runs one whole-program case: feeds <case>.in to the program (with the
+# arguments of <case>.args, when there is one) and compares
 # standard output byte for byte with <case>.out and the exit status with
 # <case>.status. A run that fails must leave exactly one line on standard
 # error, naming the program; a case may give that line in <case>.err.
@@ -12,7 +13,15 @@ name=$(basename "$program" .exe)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$program" <"$case.in" >"$work/out" 2>"$work/err"
+# A program that takes options (perfil) has <case>.args, one argument a
+# line, and reads nothing unless the case has a <case>.in.
+arguments=()
+if [ -f "$case.args" ]; then
+  while IFS= read -r line; do arguments+=("$line"); done <"$case.args"
+fi
+input=/dev/null
+[ -f "$case.in" ] && input=$case.in
+${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$program" ${arguments[@]+"${arguments[@]}"} <"$input" >"$work/out" 2>"$work/err"
 status=$?
 expected_status=$(cat "$case.status")
 failed=0

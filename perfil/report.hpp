@@ -1,0 +1,43 @@
+#pragma once
+// What perfil computes from its options, and the texts it writes: the
+// Spanish report, the per-emitter CSV and the SVG picture. Every number is
+// formatted by std::to_chars, exact and the same on every platform.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hydraulics/lateral_profile.hpp"
+#include "options.hpp"
+
+namespace riego::perfil {
+
+// laterales' fitted formulas for the same lateral fed from one end.
+struct Fitted {
+    float ha, hm, hn, dHl;
+    std::int32_t warnings;  // messages its root finders would have paused for
+};
+
+struct Solution {
+    ProfileLateral lateral;
+    double H0 = 0;
+    std::vector<double> h, q, stretch;  // per emitter
+    ProfileFigures figures{};
+    double eu = 0;
+    Fitted fitted{};
+};
+
+ProfileArrays arrays_of(Solution& s);
+
+// The lateral the options describe, solved.
+Solution solve(const Options& o);
+
+// v with `decimals` digits after the point; the shortest that gives back
+// the double when decimals < 0.
+std::string fixed(double v, int decimals);
+
+std::string report_text(const Options& o, const Solution& s);
+std::string csv_text(const Options& o, const Solution& s);
+std::string svg_text(const Options& o, const Solution& s);
+
+}  // namespace riego::perfil

@@ -1,0 +1,132 @@
+// The emitter-by-emitter model of the hydraulics layer: the double adapter
+// of power and log10, the friction regimes at their joins, the Colebrook
+// root to the last bit, and the boundaries each met as the contract says.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "arith/double_ext.hpp"
+#include "hydraulics/lateral_profile.hpp"
+
+namespace riego {
+namespace {
+
+TEST(DoubleExt, EveryClassOfDoubleGoesThereAndBack) {
+    for (const double v : {1.0, -1.0, 0.1, 12.21, 1e300, -3e-300, 0x1p-1074, 0x1.8p-1050, 0.0, -0.0,
+                           std::numeric_limits<double>::max()}) {
+        const ExtBits b = ext_bits_of_double(v);
+        const double back = double_of({b.mantissa, b.sign_exponent, false, ArithmeticFault::invalid_operation});
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(v)) << v;
+    }
+}
+
+TEST(DoubleExt, RoundsTheLowElevenBitsToNearestEven) {
+    // 1 + 2^-53 lies halfway between 1 and 1 + 2^-52: to the even, 1. The
+    // next tie, 1 + 3 2^-53, goes up to 1 + 2^-51.
+    constexpr std::uint16_t one = 16383;
+    const auto value = [](std::uint64_t m) {
+        return double_of({m, one, false, ArithmeticFault::invalid_operation});
+    };
+    const std::uint64_t top = std::uint64_t{1} << 63;
+    EXPECT_EQ(value(top | 0x400), 1.0);
+    EXPECT_EQ(value(top | 0xC00), 1.0 + 0x1p-51);
+    EXPECT_EQ(value(top | 0x401), 1.0 + 0x1p-52);
+    EXPECT_EQ(value(top | 0x3FF), 1.0);
+    EXPECT_EQ(value(~std::uint64_t{0}), 2.0);  // carries into the exponent
+}
+
+TEST(DoubleExt, ExactPowersAndLogarithmsAreExact) {
+    EXPECT_EQ(power_double(9.0, 0.5), 3.0);
+    EXPECT_EQ(power_double(2.0, -3.0), 0.125);
+    EXPECT_EQ(power_double(10.0, 3.0), 1000.0);
+    EXPECT_EQ(log10_double(1000.0), 3.0);
+    EXPECT_EQ(log10_double(0.5), -0.30102999566398119521);  // correctly rounded
+}
+
+constexpr ProfilePipe pipe136{13.6, 0.002, 0.23, 0.0};
+
+TEST(Friction, TheTransitionJoinsTheLaminarAndTheSwameeJainValues) {
+    EXPECT_DOUBLE_EQ(transition_friction(2000.0, pipe136), 64.0 / 2000.0);
+    const double u = 0.002 / (3.7 * 13.6) + 5.74 / std::pow(4000.0, 0.9);
+    EXPECT_NEAR(transition_friction(4000.0, pipe136), 0.25 / (std::log10(u) * std::log10(u)), 1e-15);
+    // Falls from 2000, as the laminar law, then rises to the turbulent value.
+    EXPECT_LT(transition_friction(2100.0, pipe136), 0.032);
+    EXPECT_GT(transition_friction(3900.0, pipe136), transition_friction(3000.0, pipe136));
+}
+
+TEST(Friction, ColebrookIsSolvedToTheLastBitFromAnyStart) {
+    for (const double Re : {4001.0, 10372.0, 1e5, 1e7}) {
+        const double y = colebrook_y(Re, pipe136, 8.0);
+        const double A = 0.002 / (3.71 * 13.6);
+        const double g = y + 2.0 * std::log10(A + 2.51 * y / Re);
+        EXPECT_LE(std::fabs(g), 8 * std::numeric_limits<double>::epsilon() * y) << Re;
+        for (const double start : {2.0, 30.0}) {
+            EXPECT_LE(std::fabs(colebrook_y(Re, pipe136, start) - y), 2 * std::numeric_limits<double>::epsilon() * y)
+                << Re << " from " << start;
+        }
+    }
+}
+
+struct Arrays {
+    std::vector<double> h, q, stretch;
+    explicit Arrays(std::int32_t n) : h(n), q(n), stretch(n) {}
+    ProfileArrays view() { return {h, q, stretch}; }
+};
+
+ProfileLateral lateral(std::int32_t n, double i, double a = 0.0) {
+    return {{n, 1.0, 1.0, a}, {13.6, 0.002, 0.23, i}, {1.265, 0.5}};
+}
+
+TEST(Profile, EachBoundaryIsMet) {
+    const ProfileLateral l = lateral(100, 0.01);
+    Arrays out(100);
+    solve_lateral(l, Boundary::mean_flow, 4.0, out.view());
+    EXPECT_NEAR(profile_figures(out.view()).mean_flow, 4.0, 4e-12);
+    const double H0 = solve_lateral(l, Boundary::inlet_head, 12.0, out.view());
+    EXPECT_EQ(H0, 12.0);
+    EXPECT_NEAR(backstep(l, far_branch(l.geometry), out.h[99], out.view()), 12.0, 1e-9);
+    const double H1 = solve_lateral(l, Boundary::far_end_head, 7.5, out.view());
+    EXPECT_EQ(out.h[99], 7.5);
+    EXPECT_GT(H1, 7.5 + 0.01 * 100.0);  // the rise and the losses
+}
+
+TEST(Profile, EveryEmitterOnDryGroundGivesNothing) {
+    // A far-end head of -1 m on a rising lateral: no emitter has pressure, no
+    // stretch carries flow, and the inlet is the far head less the rise.
+    const ProfileLateral l = lateral(50, 0.02);
+    Arrays out(50);
+    const double H0 = solve_lateral(l, Boundary::far_end_head, -1.0, out.view());
+    EXPECT_NEAR(H0, -1.0 + 0.02 * 50.0, 1e-12);
+    const ProfileFigures f = profile_figures(out.view());
+    EXPECT_EQ(f.dry, 50);
+    EXPECT_EQ(f.total_flow, 0.0);
+}
+
+TEST(Profile, AFlatLateralFedAtItsMiddleIsSymmetric) {
+    // 20 emitters at 1..20 m fed at 10.5 m: the two branches are mirrors.
+    const ProfileLateral l = lateral(20, 0.0, 10.5);
+    Arrays out(20);
+    solve_lateral(l, Boundary::inlet_head, 10.0, out.view());
+    for (int j = 0; j < 10; ++j) EXPECT_NEAR(out.h[j], out.h[19 - j], 2e-11) << j;
+    EXPECT_EQ(near_branch(l.geometry).first, 9);
+    EXPECT_EQ(far_branch(l.geometry).first, 10);
+}
+
+TEST(Profile, TheStretchFlowIsTheSumBeyondIt) {
+    const ProfileLateral l = lateral(30, -0.01);
+    Arrays out(30);
+    solve_lateral(l, Boundary::mean_flow, 4.0, out.view());
+    double beyond = 0.0;
+    for (int j = 29; j >= 0; --j) {
+        beyond += out.q[j];
+        EXPECT_DOUBLE_EQ(out.stretch[j], beyond) << j;
+    }
+}
+
+}  // namespace
+}  // namespace riego
