@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "arith/double_ext.hpp"
+#include "console/command_line.hpp"
 #include "hydraulics/multi_outlet.hpp"
 
 namespace riego::perfil {
@@ -20,23 +21,6 @@ struct Refusal {
     int status;
 };
 
-// Printable ASCII as it is, other bytes as \xNN (as the other programs show
-// an argument they refuse).
-std::string shown(std::string_view argument) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const char ch : argument) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x20 && byte < 0x7F) {
-            text += ch;
-        } else {
-            text += "\\x";
-            text += digits[byte >> 4];
-            text += digits[byte & 0x0F];
-        }
-    }
-    return text;
-}
 
 Refusal usage(std::string line) { return {std::move(line), 64}; }
 
@@ -97,7 +81,7 @@ struct Parser {
     static std::optional<Refusal> number(std::string_view name, std::string_view value, double& v) {
         const auto parsed = parse_number(value);
         if (!parsed) {
-            return usage(std::string(name) + ": \"" + shown(value) + "\" no es un numero" + see_help());
+            return usage(std::string(name) + ": \"" + argument_as_shown(value) + "\" no es un numero" + see_help());
         }
         v = *parsed;
         return std::nullopt;
@@ -107,7 +91,7 @@ struct Parser {
         double d = 0;
         if (auto r = number(name, value, d)) return r;
         if (d != std::floor(d) || std::fabs(d) > 2e9) {
-            return usage(std::string(name) + ": \"" + shown(value) + "\" no es un numero entero" + see_help());
+            return usage(std::string(name) + ": \"" + argument_as_shown(value) + "\" no es un numero entero" + see_help());
         }
         v = static_cast<std::int32_t>(d);
         return std::nullopt;
@@ -197,7 +181,7 @@ struct Parser {
             if (value == "optima") { o.feed = Feed::optimal; return std::nullopt; }
             const auto v = parse_number(value);
             if (!v) {
-                return usage("--alimentacion: \"" + shown(value) +
+                return usage("--alimentacion: \"" + argument_as_shown(value) +
                              "\" no es extremo, optima ni una distancia" + see_help());
             }
             if (!(*v >= 0.0)) return out_of_range(name, value, "debe ser mayor o igual que 0");
@@ -236,7 +220,7 @@ struct Parser {
             o.separator = value[0];
             return std::nullopt;
         }
-        return usage("argumento desconocido: \"" + shown(name) + "\"" + see_help());
+        return usage("argumento desconocido: \"" + argument_as_shown(name) + "\"" + see_help());
     }
 
     static bool known(std::string_view name) {
@@ -321,7 +305,7 @@ Parsed parse_options(const std::vector<std::string>& arguments) {
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         if (argument.rfind("--", 0) != 0 || !Parser::known(name)) {
-            return refuse(usage("argumento desconocido: \"" + shown(argument) + "\"" + see_help()));
+            return refuse(usage("argumento desconocido: \"" + argument_as_shown(argument) + "\"" + see_help()));
         }
         std::string value;
         if (equals != std::string::npos) {

@@ -60,11 +60,14 @@ std::string help_text(const std::string& utf8) {
     std::exit(status_stream_error);
 }
 
+
+}  // namespace
+
 // An argument as it can be shown on one line of a terminal: printable ASCII
 // as it is, every other byte (controls, escape sequences, the bytes of a
 // non-ASCII character) as \xNN, so that nothing typed reaches the terminal
 // as a command of its own and every system shows the same bytes.
-std::string shown(std::string_view argument) {
+std::string argument_as_shown(std::string_view argument) {
     constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
     for (const char ch : argument) {
@@ -79,8 +82,6 @@ std::string shown(std::string_view argument) {
     }
     return text;
 }
-
-}  // namespace
 
 void handle_command_line(int argc, const char* const* argv, const ProgramUsage& usage) {
     if (argc < 2) return;
@@ -97,8 +98,8 @@ void handle_command_line(int argc, const char* const* argv, const ProgramUsage& 
                                          manual_reference(name) + "\n"));
         answer(usage.name, name + " (riego localizado) " RIEGO_VERSION "\n");
     }
-    const std::string report = help || version ? name + ": argumento de mas: \"" + shown(arguments[2])
-                                               : name + ": argumento desconocido: \"" + shown(argument);
+    const std::string report = help || version ? name + ": argumento de mas: \"" + argument_as_shown(arguments[2])
+                                               : name + ": argumento desconocido: \"" + argument_as_shown(argument);
     const std::string line = report + "\"; vease " + name + " --help\n";
     write_all(2, line.data(), line.size());
     std::exit(status_usage_error);
