@@ -7,7 +7,9 @@ fresh program: each row run alone gives the same line. Unguarded
 (--sin-guarda), a fault ends the program with its report and status 2,
 after the rows done before it.
 
-usage: guarded_rows.py GUARDED_ROWS   (RIEGO_EMULATOR as for the others)
+usage: guarded_rows.py GUARDED_ROWS [RUNNER...]
+  RUNNER: a command to run the program under (valgrind); RIEGO_EMULATOR as
+  for the other tests.
 """
 import os
 import struct
@@ -18,7 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import x87_model as m  # noqa: E402
 
 program = sys.argv[1]
-emulator = os.environ.get('RIEGO_EMULATOR')
+runner = sys.argv[2:] + ([os.environ['RIEGO_EMULATOR']] if os.environ.get('RIEGO_EMULATOR') else [])
 
 DIVISION = 'division por cero'
 INVALID = 'operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)'
@@ -74,7 +76,7 @@ failures = []
 
 
 def run(rows, *args):
-    command = ([emulator] if emulator else []) + [program, *args]
+    command = runner + [program, *args]
     text = ''.join(row + '\n' for row in rows)
     return subprocess.run(command, input=text.encode(), capture_output=True)
 
