@@ -4,9 +4,10 @@
 // terminal, how the screen takes its characters, the text of an error
 // number, the program's arguments, a command line run by the system's
 // command interpreter, the handler of a floating-point trap, and a
-// calculation that a fault can end alone. Everything specific to one system lives in the file
-// that implements this header for it (platform_posix.cpp,
-// platform_windows.cpp); the code above it is the same on every system.
+// calculation that a fault can end alone. Everything specific to one
+// system lives in the file that implements this header for it
+// (platform_posix.cpp, platform_windows.cpp); the code above it is the same
+// on every system.
 
 #include <cstddef>
 #include <string>
