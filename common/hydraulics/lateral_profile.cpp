@@ -42,7 +42,10 @@ double increasing_root(Fn&& fn, double x, double target, double tolerance) noexc
             hi = x;
             fhi = fx;
         }
-        double next = x - fx / slope;
+        // No step from a slope that is not there, or that would take x past
+        // 2^900 (a slope of 0 is what the backstep gives when it cannot tell).
+        const bool newton = slope > 0.0 && std::fabs(fx) * 0x1p-900 < slope;
+        double next = newton ? x - fx / slope : x;
         if (lo > -infinity && hi < infinity) {
             if (!(next > lo && next < hi) || std::fabs(fx) > 0.5 * previous) next = 0.5 * (lo + hi);
             if (next == lo || next == hi) {
@@ -50,7 +53,7 @@ double increasing_root(Fn&& fn, double x, double target, double tolerance) noexc
                 if (best != x) fn(best, slope);
                 return best;
             }
-        } else if (!(slope > 0.0) || !std::isfinite(next)) {
+        } else if (!newton) {
             next = fx < 0.0 ? x + outwards : x - outwards;
             outwards *= 2.0;
         } else if (next == x) {  // a step below the last bit: the next double towards the root
@@ -157,19 +160,44 @@ Friction transition_cubic(double Re, const TransitionConstants& c) noexcept {
     const double dslope2_dt = laminar_limit * slope2 / u * 0.9 * (u - c.a) / Re;
     const double df_dt = (6.0 * t2 - 6.0 * t) * (f1 - c.fa) + (3.0 * t2 - 4.0 * t + 1.0) * slope1 +
                          (3.0 * t2 - 2.0 * t) * slope2 + h11 * dslope2_dt;
-    return {f, Re / f * df_dt / laminar_limit};
+    return {f, f > 0.0 ? Re / f * df_dt / laminar_limit : 0.0};
 }
 
+// Colebrook's root of the stretch before, where it was found, how it moves
+// with Re there (dy/dRe from g(y, Re) = 0), and the change of that slope
+// from the stretch before it: the next stretch starts from the parabola
+// they give, within about 1e-10 of its own root for a stretch that adds one
+// emitter's flow in a hundred, so that one Newton step reaches the last bits
+// and the next confirms them.
+struct ColebrookStart {
+    double y = 8.0, Re = 0.0, dy_dRe = 0.0, d2y_dRe2 = 0.0;
+    // The parabola only for a step of a quarter of Re at most, and only where
+    // it stays within a factor of 2 of y (past a laminar stretch, or many dry
+    // emitters, the stretch before says little).
+    double at(double Re_next) const {
+        const double step = Re_next - Re;
+        if (!(std::fabs(step) <= 0.25 * Re)) return y;
+        const double guess = y + step * (dy_dRe + 0.5 * step * d2y_dRe2);
+        return guess > 0.5 * y && guess < 2.0 * y ? guess : y;
+    }
+    void found(double y_found, double Re_found, double slope) {
+        const double step = Re_found - Re;
+        const bool near = std::fabs(step) > 1e-6 * Re_found && std::fabs(step) <= 0.25 * Re_found;
+        *this = {y_found, Re_found, slope, near ? (slope - dy_dRe) / step : 0.0};
+    }
+};
+
 // The friction factor for Re > 0 with the pipe's transition constants and
-// Colebrook's A; y carries Colebrook's root from stretch to stretch.
+// Colebrook's A; `start` carries Colebrook's root from stretch to stretch.
 template <bool elasticity>
-Friction friction_with(double Re, const TransitionConstants& c, double A, double& y) noexcept {
+Friction friction_with(double Re, const TransitionConstants& c, double A, ColebrookStart& start) noexcept {
     if (Re < laminar_limit) return {64.0 / Re, -1.0};                   // laminar flow, Re < 2000
     if (Re <= turbulent_limit) return transition_cubic<elasticity>(Re, c);  // the transition
-    const ColebrookRoot root = colebrook_root(Re, A, y);                // turbulent flow, Re > 4000
-    y = root.y;
+    const ColebrookRoot root = colebrook_root(Re, A, start.at(Re));     // turbulent flow, Re > 4000
     // f = 1/y^2 with dy/dRe = (g' - 1)/g' y/Re from g(y, Re) = 0.
-    return {1.0 / (y * y), -2.0 * (root.slope - 1.0) / root.slope};
+    const double y = root.y, share = (root.slope - 1.0) / root.slope;
+    start.found(y, Re, share * y / Re);
+    return {1.0 / (y * y), -2.0 * share};
 }
 
 }  // namespace
@@ -179,7 +207,10 @@ double transition_friction(double Re, const ProfilePipe& pipe) noexcept {
 }
 
 double profile_friction(double Re, const ProfilePipe& pipe, double& y) noexcept {
-    return friction_with<false>(Re, transition_constants(pipe), colebrook_a(pipe), y).f;
+    ColebrookStart start{y, Re, 0.0, 0.0};
+    const double f = friction_with<false>(Re, transition_constants(pipe), colebrook_a(pipe), start).f;
+    y = start.y;
+    return f;
 }
 
 Branch near_branch(const LateralGeometry& g) noexcept {
@@ -198,10 +229,14 @@ namespace {
 
 // How a backstep's results move with the head h_end at its outermost
 // emitter: the inlet head (1 and more: every loss grows with the flow) and
-// the branch's total flow.
+// the branch's total flow. Both 0 when the backstep cannot tell: where the
+// heads fall below 2^-300 or the slopes pass 2^300 (a lateral whose far
+// emitters are all but dry), so that no product of two of them overflows.
 struct BranchSlopes {
     double inlet = 1.0, flow = 0.0;
+    bool known() const { return inlet > 0.0; }
 };
+constexpr double slope_limit = 0x1p300;
 
 // The backstep, and with `slopes` their derivatives in h_end carried along
 // (dq/dh = x q/h; dJ/dQ = (2 + elasticity) J/Q), for the boundary's Newton
@@ -218,16 +253,21 @@ double backstep_with(const ProfileLateral& lateral, const Branch& branch, double
     const double D5 = power_double(pipe.D, 5.0);
     const TransitionConstants c = transition_constants(pipe);
     const double A = colebrook_a(pipe);
-    double y = 8.0;  // 1/sqrt(f) of a turbulent stretch, carried inwards
+    ColebrookStart y;  // 1/sqrt(f) of a turbulent stretch, carried inwards
     double h = h_end, Q = 0.0;
     double dh = 1.0, dQ = 0.0;  // dh/dh_end at this emitter, dQ/dh_end of its stretch
+    bool known = slopes;
     for (std::int32_t j = branch.last;; j -= branch.step) {
         out.h[j] = h;
         const double q = h > 0.0 ? lateral.law.k * power_double(h, lateral.law.x) : 0.0;
         out.q[j] = q;
         Q += q;
         out.stretch[j] = Q;
-        if (slopes && h > 0.0) dQ += lateral.law.x * q / h * dh;
+        if (known && h > 0.0) {
+            const double rate = h > 1.0 / slope_limit ? lateral.law.x * q / h : slope_limit;
+            known = rate < slope_limit;
+            if (known) dQ += rate * dh;
+        }
         const double x = g.position(j);
         const double inner = j == branch.first ? g.a : g.position(j - branch.step);
         const double length = std::fabs(x - inner) + pipe.fe;
@@ -236,12 +276,17 @@ double backstep_with(const ProfileLateral& lateral, const Branch& branch, double
         if (Q > 0.0) {
             const Friction fr = friction_with<slopes>(reynolds_factor_d * Q / pipe.D, c, A, y);
             J = unit_loss_factor_d * fr.f * Q * Q / D5;
-            if (slopes) dh += (2.0 + fr.elasticity) * J / Q * dQ * length;
+            if (known) {
+                const double rate = (2.0 + fr.elasticity) * J / Q * length;
+                known = rate < slope_limit;
+                if (known) dh += rate * dQ;
+            }
         }
+        if (known) known = dh < slope_limit && dQ < slope_limit;
         h = h + J * length + pipe.i * (x - inner);
         if (j == branch.first) break;
     }
-    d = {dh, dQ};
+    d = known ? BranchSlopes{dh, dQ} : BranchSlopes{0.0, 0.0};
     return h;
 }
 
@@ -337,10 +382,11 @@ double solve_lateral(const ProfileLateral& lateral, Boundary boundary, double va
                 slope = 0.0;
                 for (int b = 0; b < 2; ++b) {
                     if (branches[b].empty()) continue;
-                    const double start = first ? lossless_end(lateral, branches[b], H0)
-                                               : last_end[b] + (H0 - last_H0) / d[b].inlet;
+                    const double start = first || !d[b].known()
+                                             ? lossless_end(lateral, branches[b], H0)
+                                             : last_end[b] + (H0 - last_H0) / d[b].inlet;
                     last_end[b] = solve_branch_from(lateral, branches[b], H0, start, out, d[b]);
-                    slope += d[b].flow / d[b].inlet;
+                    if (d[b].known()) slope += d[b].flow / d[b].inlet;
                 }
                 first = false;
                 last_H0 = H0;
