@@ -53,7 +53,10 @@ inline ext ext_of_double(double v) noexcept {
 
 // base^exponent and log10(v): the correctly rounded extended results
 // rounded once more, to double.
+// power_double goes the pass of its own first, which gives the same bits.
 inline double power_double(double base, double exponent) noexcept {
+    double out;
+    if (ext_math_detail::double_pass(base, exponent, out)) return out;
     return double_of(ext_power(ext_bits_of_double(base), ext_bits_of_double(exponent)));
 }
 inline double log10_double(double v) noexcept {
