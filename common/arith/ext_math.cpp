@@ -495,11 +495,11 @@ bool power(const Parts& x, const Parts& y, int Y, bool negative, ExtResult& out)
 }
 
 // x^y rounded to the extended type and then to double, or false. The
-// double keeps the bits of M from `lead` down to `last`; the midpoint
-// between two doubles is at half a unit of `last`. Rounding x^y to the
-// extended type moves it by half an extended unit, 2^(lead - 64) units of M,
-// at most: when M lies farther than that and its bound from the midpoint,
-// both roundings go the way M's own does.
+// double keeps the bits of M from its leading one, `lead`, down to lead -
+// 52; the midpoint between two doubles is at half a unit of that. Rounding
+// x^y to the extended type moves it by half an extended unit, 2^(lead - 64)
+// units of M, at most: when M lies farther than that and its bound from the
+// midpoint, both roundings go the way M's own does.
 bool double_power(double x, double y, double& out) {
     const auto xb = std::bit_cast<std::uint64_t>(x), yb = std::bit_cast<std::uint64_t>(y);
     const auto ex = static_cast<int>(xb >> 52), ey = static_cast<int>((yb >> 52) & 0x7FF);
@@ -513,16 +513,17 @@ bool double_power(double x, double y, double& out) {
     if (Y > 8 || ((kx + 1) << Y) >= (1 << 14)) return false;
     const std::uint64_t m = top_bit | ((xb & fraction) << 11), my = top_bit | ((yb & fraction) << 11);
     const auto [M, n] = double_approximation(m, k, my, ky, (yb >> 63) != 0);
-    const int lead = 127 - (static_cast<std::uint64_t>(M >> 64) != 0
-                                ? std::countl_zero(static_cast<std::uint64_t>(M >> 64))
-                                : 64 + std::countl_zero(static_cast<std::uint64_t>(M)));
-    const int last = lead - 52;  // at least 72
-    const u128 rest = M & ((u128{1} << last) - 1), half = u128{1} << (last - 1);
-    const u128 allowance = (u128{1} << (lead - 64)) + (u128{1} << 52) + (u128{1} << (Y + 48));
+    // M has its leading bit at `lead`, 124 to 126: shifted up by 127 - lead,
+    // the double's bits are the top 53 and the midpoint is at 2^74 of the
+    // 75 below, the extended half unit 2^63 and the bound shifted as M.
+    const int shift = std::countl_zero(static_cast<std::uint64_t>(M >> 64));  // 1 to 3
+    const u128 N = M << shift;
+    const u128 rest = N & ((u128{1} << 75) - 1), half = u128{1} << 74;
+    const u128 allowance = (u128{1} << 63) + (((u128{1} << 52) + (u128{1} << (Y + 48))) << shift);
     const u128 distance = rest > half ? rest - half : half - rest;
     if (distance <= allowance) return false;
-    std::uint64_t kept = static_cast<std::uint64_t>(M >> last) + (rest > half ? 1 : 0);
-    int e = n + lead - 125;  // x^y is about 2^e
+    std::uint64_t kept = static_cast<std::uint64_t>(N >> 75) + (rest > half ? 1 : 0);
+    int e = n + 2 - shift;  // x^y is about 2^e: the leading bit of N is worth 2^(n + 127 - shift - 125)
     if ((kept >> 53) != 0) {  // carried to 2^53
         kept >>= 1;
         ++e;
