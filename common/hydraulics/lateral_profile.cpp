@@ -85,10 +85,11 @@ struct ColebrookRoot {
 // A = eps/(3.71 D), the pipe's part, computed once per backstep.
 ColebrookRoot colebrook_root(double Re, double A, double y) noexcept {
     // g(y) = y + 2 log10(A + B y/Re) = 0, B = 2.51, with g'(y) = 1 + 2 B/(ln 10
-    // Re u), u = A + B y/Re: Newton's step converges quadratically from the
-    // previous stretch's y, whose Re differs by one emitter's flow. It stops
-    // when a step moves nothing or the rounded iterates come back to the one
-    // before (the last bit settled).
+    // Re u), u = A + B y/Re: Newton's step converges quadratically from a
+    // start near the root (in a backstep, from the stretches before, whose
+    // Re differs by an emitter's flow or two). It stops when a step moves
+    // nothing or the rounded iterates come back to the one before (the last
+    // bit settled).
     constexpr double two_over_ln10 = 0.86858896380650365530;  // 2/ln 10
     const double B_Re = 2.51 / Re;
     double before = -1.0, slope = 1.0;
@@ -166,9 +167,11 @@ Friction transition_cubic(double Re, const TransitionConstants& c) noexcept {
 // Colebrook's root of the stretch before, where it was found, how it moves
 // with Re there (dy/dRe from g(y, Re) = 0), and the change of that slope
 // from the stretch before it: the next stretch starts from the parabola
-// they give, within about 1e-10 of its own root for a stretch that adds one
-// emitter's flow in a hundred, so that one Newton step reaches the last bits
-// and the next confirms them.
+// they give, off its own root by about the cube of the relative step in Re.
+// For a stretch that adds a thousandth of the flow, one Newton step then
+// reaches the last bits and the next confirms them (2.3 evaluations of
+// log10 a stretch, where the previous stretch's root alone took 3.3); for
+// a millionth, the start is most often the root itself (1.3).
 struct ColebrookStart {
     double y = 8.0, Re = 0.0, dy_dRe = 0.0, d2y_dRe2 = 0.0;
     // The parabola only for a step of a quarter of Re at most, and only where
