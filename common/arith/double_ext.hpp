@@ -26,7 +26,8 @@ inline ExtBits ext_bits_of_double(double v) noexcept {
     const auto e = static_cast<unsigned>((b >> 52) & 0x7FF);
     if (e == 0 || e == 0x7FF) return ext_bits_of_unusual_double(v);
     const unsigned sign = (b >> 63) != 0 ? 0x8000u : 0u;
-    return {(std::uint64_t{1} << 63) | (b << 11), static_cast<std::uint16_t>(sign | (e - 1023 + 16383))};
+    return {(std::uint64_t{1} << 63) | (b << 11),
+            static_cast<std::uint16_t>(sign | (e - 1023 + 16383))};
 }
 
 // Rounded to nearest with ties to even. A faulting result raises its fault

@@ -441,7 +441,7 @@ ext_math_detail::PowerApproximation approximation(std::uint64_t m, int k, std::u
 //
 // 2^z as exp2 above, with e^u - 1 = u + (u^2/2 + u^3/6 + u^4/24 + u^5/120)
 // and the bracket in double, below 2^-26.04.
-u128 exp2_for_double(i128 z, int& n) {
+[[gnu::always_inline]] inline u128 exp2_for_double(i128 z, int& n) {
     n = static_cast<int>(z >> 112);  // floor
     const u128 f = static_cast<u128>(z) & ((u128{1} << 112) - 1);
     const auto j1 = static_cast<std::size_t>(f >> 106),
@@ -457,15 +457,16 @@ u128 exp2_for_double(i128 z, int& n) {
     return high_product(high_product(tables.coarse[j1], tables.fine[j2]), e_u);
 }
 
-// log2 x = ln x log2 e at 2^-112, from the fast log10's ln x; then as the
-// first pass.
-ext_math_detail::PowerApproximation double_approximation(std::uint64_t m, int k, std::uint64_t my,
-                                                         int ky, bool y_negative) {
-    const i128 ln = ext_math_detail::fast_ln_approximation(m, k);
-    const u128 a = ln < 0 ? static_cast<u128>(-ln) : static_cast<u128>(ln);  // below 2^125.5
-    const auto L = static_cast<i128>(high_product(a << 1, log2e_127));
+// log2 x = k + ln(m / 2^63) log2 e at 2^-112, from the fast log10's ln of
+// the mantissa; then as the first pass.
+[[gnu::always_inline]] inline ext_math_detail::PowerApproximation double_approximation(
+    std::uint64_t m, int k, std::uint64_t my, int ky, bool y_negative) {
+    const i128 ln = ext_math_detail::fast_ln_approximation(m, 0);
+    const u128 a = ln < 0 ? static_cast<u128>(-ln) : static_cast<u128>(ln);  // below 2^111.5
+    const auto l = static_cast<i128>(high_product(a << 1, log2e_127));
+    const i128 L = (static_cast<i128>(k) << 112) + (ln < 0 ? -l : l);
     int n = 0;
-    const u128 M = exp2_for_double(times_y(ln < 0 ? -L : L, my, ky, y_negative), n);
+    const u128 M = exp2_for_double(times_y(L, my, ky, y_negative), n);
     return {M, n};
 }
 
@@ -511,7 +512,8 @@ bool double_power(double x, double y, double& out) {
     const int Y = std::max(0, ky + 1);  // |y| < 2^Y
     const int kx = k < 0 ? -k : k;
     if (Y > 8 || ((kx + 1) << Y) >= (1 << 14)) return false;
-    const std::uint64_t m = top_bit | ((xb & fraction) << 11), my = top_bit | ((yb & fraction) << 11);
+    const std::uint64_t m = top_bit | ((xb & fraction) << 11),
+                        my = top_bit | ((yb & fraction) << 11);
     const auto [M, n] = double_approximation(m, k, my, ky, (yb >> 63) != 0);
     // M has its leading bit at `lead`, 124 to 126: shifted up by 127 - lead,
     // the double's bits are the top 53 and the midpoint is at 2^74 of the
@@ -523,7 +525,8 @@ bool double_power(double x, double y, double& out) {
     const u128 distance = rest > half ? rest - half : half - rest;
     if (distance <= allowance) return false;
     std::uint64_t kept = static_cast<std::uint64_t>(N >> 75) + (rest > half ? 1 : 0);
-    int e = n + 2 - shift;  // x^y is about 2^e: the leading bit of N is worth 2^(n + 127 - shift - 125)
+    // x^y is about 2^e: the leading bit of N is worth 2^(n + 127 - shift - 125).
+    int e = n + 2 - shift;
     if ((kept >> 53) != 0) {  // carried to 2^53
         kept >>= 1;
         ++e;

@@ -16,7 +16,6 @@ constexpr double unit_loss_factor_d = 6.37;
 constexpr double laminar_limit = 2000.0;    // f = 64/Re below
 constexpr double turbulent_limit = 4000.0;  // Colebrook-White above
 
-
 // The root of an increasing function by Newton's method from x: fn(x,
 // slope) gives the value at x and sets its slope. Every value narrows the
 // bracket of the root; a step that leaves the bracket, or one that did not
@@ -99,7 +98,12 @@ ColebrookRoot colebrook_root(double Re, double A, double y) noexcept {
         slope = 1.0 + two_over_ln10 * B_Re / u;
         double next = y - g / slope;
         if (!(next > 0.0)) next = 0.5 * y;  // keep u positive
-        if (next == y || next == before) return {next, slope};
+        // The iterate that the step confirms, rather than the step's own
+        // equal value: what follows then waits for y only, and a processor
+        // that predicts the loop's end goes on with the next stretch while
+        // this confirmation is still computed.
+        if (next == y) return {y, slope};
+        if (next == before) return {before, slope};
         before = y;
         y = next;
     }
@@ -193,10 +197,11 @@ struct ColebrookStart {
 // The friction factor for Re > 0 with the pipe's transition constants and
 // Colebrook's A; `start` carries Colebrook's root from stretch to stretch.
 template <bool elasticity>
-Friction friction_with(double Re, const TransitionConstants& c, double A, ColebrookStart& start) noexcept {
-    if (Re < laminar_limit) return {64.0 / Re, -1.0};                   // laminar flow, Re < 2000
+Friction friction_with(double Re, const TransitionConstants& c, double A,
+                       ColebrookStart& start) noexcept {
+    if (Re < laminar_limit) return {64.0 / Re, -1.0};  // laminar flow, Re < 2000
     if (Re <= turbulent_limit) return transition_cubic<elasticity>(Re, c);  // the transition
-    const ColebrookRoot root = colebrook_root(Re, A, start.at(Re));     // turbulent flow, Re > 4000
+    const ColebrookRoot root = colebrook_root(Re, A, start.at(Re));  // turbulent flow, Re > 4000
     // f = 1/y^2 with dy/dRe = (g' - 1)/g' y/Re from g(y, Re) = 0.
     const double y = root.y, share = (root.slope - 1.0) / root.slope;
     start.found(y, Re, share * y / Re);
@@ -211,7 +216,8 @@ double transition_friction(double Re, const ProfilePipe& pipe) noexcept {
 
 double profile_friction(double Re, const ProfilePipe& pipe, double& y) noexcept {
     ColebrookStart start{y, Re, 0.0, 0.0};
-    const double f = friction_with<false>(Re, transition_constants(pipe), colebrook_a(pipe), start).f;
+    const double f =
+        friction_with<false>(Re, transition_constants(pipe), colebrook_a(pipe), start).f;
     y = start.y;
     return f;
 }
@@ -295,8 +301,8 @@ double backstep_with(const ProfileLateral& lateral, const Branch& branch, double
 
 // A branch solved for the inlet head H0 by Newton's iteration from the
 // outer head h_start; d holds the slopes at the head found.
-double solve_branch_from(const ProfileLateral& lateral, const Branch& branch, double H0, double h_start,
-                         const ProfileArrays& out, BranchSlopes& d) noexcept {
+double solve_branch_from(const ProfileLateral& lateral, const Branch& branch, double H0,
+                         double h_start, const ProfileArrays& out, BranchSlopes& d) noexcept {
     const auto inlet = [&](double h_end, double& slope) {
         const double H = backstep_with<true>(lateral, branch, h_end, out, d);
         slope = d.inlet;
@@ -333,7 +339,8 @@ double solve_branch(const ProfileLateral& lateral, const Branch& branch, double 
     return solve_branch_from(lateral, branch, H0, lossless_end(lateral, branch, H0), out, d);
 }
 
-void lateral_for_inlet(const ProfileLateral& lateral, double H0, const ProfileArrays& out) noexcept {
+void lateral_for_inlet(const ProfileLateral& lateral, double H0,
+                       const ProfileArrays& out) noexcept {
     solve_branch(lateral, near_branch(lateral.geometry), H0, out);
     solve_branch(lateral, far_branch(lateral.geometry), H0, out);
 }

@@ -140,15 +140,16 @@ TEST(Profile, TheBoundaryIsMetWhereEmittersRunDry) {
     };
     const Case cases[] = {
         {400, 0.3, 10.2, 0.7, 1.0, 0.0, 30.79, 2.2},
-        {200, 0.5, 8.0, 1.265, 0.48, 0.004, 0.0, 1.0},     // fed from the end, the far 21 dry
-        {300, 1.0, 13.6, 1.265, 0.5, -0.03, 150.5, 4.0},   // fed in the middle of a steep fall
-        {120, 1.0, 16.0, 0.5, 0.55, 0.04, 80.0, 0.3},      // rising, 54 emitters dry
+        {200, 0.5, 8.0, 1.265, 0.48, 0.004, 0.0, 1.0},    // fed from the end, the far 21 dry
+        {300, 1.0, 13.6, 1.265, 0.5, -0.03, 150.5, 4.0},  // fed in the middle of a steep fall
+        {120, 1.0, 16.0, 0.5, 0.55, 0.04, 80.0, 0.3},     // rising, 54 emitters dry
     };
     for (const Case& c : cases) {
         const ProfileLateral l{{c.n, c.Se, c.Se, c.a}, {c.D, 0.002, 0.23, c.i}, {c.k, c.x}};
         Arrays out(c.n);
         const double H0 = solve_lateral(l, Boundary::mean_flow, c.mean, out.view());
-        EXPECT_NEAR(profile_figures(out.view()).mean_flow, c.mean, 1e-10 * c.mean) << c.n << " " << c.a;
+        EXPECT_NEAR(profile_figures(out.view()).mean_flow, c.mean, 1e-10 * c.mean)
+            << c.n << " " << c.a;
         for (const Branch& b : {near_branch(l.geometry), far_branch(l.geometry)}) {
             if (b.empty()) continue;
             Arrays again(c.n);

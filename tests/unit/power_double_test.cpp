@@ -41,21 +41,35 @@ TEST(PowerDouble, ThePassGivesTheExtendedPathsBits) {
     for (int t = 0; t < 300000; ++t) {
         double x = 0.0, y = 0.0;
         switch (t % 6) {
-            case 0: x = std::exp2(unit(g) * 40 - 20), y = 0.3 + 0.7 * unit(g); break;
-            case 1: x = 1.0 + 99.0 * unit(g), y = 0.5; break;
-            case 2: x = 4000.0 * unit(g) + 1.0, y = t % 12 == 2 ? 0.9 : -1.9; break;
-            case 3: x = 0.5 + 30.0 * unit(g), y = 1.0 / (0.35 + 0.65 * unit(g)); break;
-            case 4: x = 1.0 + (unit(g) - 0.5) * 1e-9, y = (unit(g) - 0.5) * 500.0; break;
-            default: x = std::bit_cast<double>(g() >> 1), y = std::bit_cast<double>(g()); break;
+            case 0:
+                x = std::exp2(unit(g) * 40 - 20), y = 0.3 + 0.7 * unit(g);
+                break;
+            case 1:
+                x = 1.0 + 99.0 * unit(g), y = 0.5;
+                break;
+            case 2:
+                x = 4000.0 * unit(g) + 1.0, y = t % 12 == 2 ? 0.9 : -1.9;
+                break;
+            case 3:
+                x = 0.5 + 30.0 * unit(g), y = 1.0 / (0.35 + 0.65 * unit(g));
+                break;
+            case 4:
+                x = 1.0 + (unit(g) - 0.5) * 1e-9, y = (unit(g) - 0.5) * 500.0;
+                break;
+            default:
+                x = std::bit_cast<double>(g() >> 1), y = std::bit_cast<double>(g());
+                break;
         }
         if (!std::isfinite(x) || !std::isfinite(y)) continue;
         double out = 0.0;
         const bool pass = ext_math_detail::double_pass(x, y, out);
         if (pass) {
             ++taken;
-            ASSERT_EQ(bits(out), bits(by_the_extended_type(x, y))) << std::hexfloat << x << " ^ " << y;
+            ASSERT_EQ(bits(out), bits(by_the_extended_type(x, y)))
+                << std::hexfloat << x << " ^ " << y;
         }
-        EXPECT_EQ(bits(power_double(x, y)), bits(by_the_extended_type(x, y))) << std::hexfloat << x << " ^ " << y;
+        EXPECT_EQ(bits(power_double(x, y)), bits(by_the_extended_type(x, y)))
+            << std::hexfloat << x << " ^ " << y;
         if (t % 6 < 4) {
             ++domain;
             domain_taken += pass ? 1 : 0;
@@ -89,7 +103,8 @@ TEST(PowerDouble, ThePassWithinItsBound) {
         const int ky = Y == 0 ? -static_cast<int>(g() % 20) - 1 : Y - 1;
         const std::uint64_t my = (g() | top) & ~std::uint64_t{0x7FF};
         const int limit = (1 << (14 - Y)) - 1;  // (|k| + 1) 2^Y < 2^14
-        const int k = static_cast<int>(g() % static_cast<std::uint64_t>(2 * limit - 1)) - (limit - 1);
+        const int k =
+            static_cast<int>(g() % static_cast<std::uint64_t>(2 * limit - 1)) - (limit - 1);
         const bool y_negative = (g() & 1) != 0;
         if (k == 0 && m == top) continue;
         const auto pass = ext_math_detail::double_pass_power(m, k, my, ky, y_negative);
@@ -135,13 +150,15 @@ u128 rounded(u128 v, int keep) {
 double square_near_midpoint(bool top_binade, double allowances) {
     const double allowance = std::exp2(41) + std::exp2(32) + std::exp2(30);
     const int low = top_binade ? 53 : 52;
-    const auto root2 = static_cast<u128>(0x1p52 * std::sqrt(2.0));  // X^2 = 2^105 between it and the next
+    const auto root2 =
+        static_cast<u128>(0x1p52 * std::sqrt(2.0));  // X^2 = 2^105 between it and the next
     const u128 floor_X = top_binade ? root2 + 1 : u128{1} << 52;
     const u128 ceiling_X = top_binade ? u128{1} << 53 : root2;
     auto offset = static_cast<std::int64_t>(allowances * allowance / (top_binade ? 1 : 2));
     offset += 1 - (offset % 8 + 8) % 8;  // a square of an odd number is 1 mod 8
     for (int attempt = 0; attempt < 64; ++attempt, offset += 8) {
-        const std::uint64_t target = (std::uint64_t{1} << (low - 1)) + static_cast<std::uint64_t>(offset);
+        const std::uint64_t target =
+            (std::uint64_t{1} << (low - 1)) + static_cast<std::uint64_t>(offset);
         const std::uint64_t mask = (std::uint64_t{1} << low) - 1;
         const std::uint64_t r = square_root_mod_2_64(target) & mask;
         const std::uint64_t half = std::uint64_t{1} << (low - 1);
@@ -151,7 +168,8 @@ double square_near_midpoint(bool top_binade, double allowances) {
                 const u128 s = X * X;
                 EXPECT_EQ(s >= (u128{1} << 105), top_binade);
                 const u128 rest = s & ((u128{1} << low) - 1);
-                EXPECT_EQ(static_cast<std::int64_t>(rest) - static_cast<std::int64_t>(half), offset);
+                EXPECT_EQ(static_cast<std::int64_t>(rest) - static_cast<std::int64_t>(half),
+                          offset);
                 return std::ldexp(static_cast<double>(static_cast<std::uint64_t>(X)), -52);
             }
         }
@@ -167,9 +185,9 @@ TEST(PowerDouble, ThePassDecidesSquaresOutsideItsAllowanceOnly) {
         bool decided;
     };
     const Case cases[] = {
-        {true, 1.5, true},   {true, -1.5, true},   {true, 0.75, false},  {true, -0.75, false},
-        {false, 1.5, true},  {false, -1.5, true},  {false, 0.75, false}, {false, -0.75, false},
-        {true, 0.4, false},  {false, -0.4, false},
+        {true, 1.5, true},  {true, -1.5, true},   {true, 0.75, false},  {true, -0.75, false},
+        {false, 1.5, true}, {false, -1.5, true},  {false, 0.75, false}, {false, -0.75, false},
+        {true, 0.4, false}, {false, -0.4, false},
     };
     for (const Case& c : cases) {
         const double x = square_near_midpoint(c.top_binade, c.allowances);
@@ -177,11 +195,13 @@ TEST(PowerDouble, ThePassDecidesSquaresOutsideItsAllowanceOnly) {
         // x^2 rounded twice, from the exact X^2 = x^2 2^104.
         const double twice = std::ldexp(static_cast<double>(rounded(rounded(X * X, 64), 53)), -104);
         double out = 0.0;
-        EXPECT_EQ(ext_math_detail::double_pass(x, 2.0, out), c.decided) << std::hexfloat << x << " at " << c.allowances;
+        EXPECT_EQ(ext_math_detail::double_pass(x, 2.0, out), c.decided)
+            << std::hexfloat << x << " at " << c.allowances;
         if (c.decided) {
             EXPECT_EQ(bits(out), bits(twice)) << std::hexfloat << x;
         }
-        EXPECT_EQ(bits(power_double(x, 2.0)), bits(twice)) << std::hexfloat << x << " at " << c.allowances;
+        EXPECT_EQ(bits(power_double(x, 2.0)), bits(twice))
+            << std::hexfloat << x << " at " << c.allowances;
         EXPECT_EQ(bits(by_the_extended_type(x, 2.0)), bits(twice)) << std::hexfloat << x;
     }
 }
@@ -189,7 +209,8 @@ TEST(PowerDouble, ThePassDecidesSquaresOutsideItsAllowanceOnly) {
 // Within an extended half unit of a midpoint, rounding twice and rounding
 // once can differ; at the midpoint itself, the tie goes to the even double.
 TEST(PowerDouble, ExactMidpointsAreLeftToTheExtendedPath) {
-    for (const std::uint64_t X : {(std::uint64_t{1} << 27) - 1, (std::uint64_t{1} << 27) - 3, std::uint64_t{134217689}}) {
+    for (const std::uint64_t X :
+         {(std::uint64_t{1} << 27) - 1, (std::uint64_t{1} << 27) - 3, std::uint64_t{134217689}}) {
         const auto x = static_cast<double>(X);
         const u128 square = u128{X} * X;  // 54 bits and odd: halfway between two doubles
         double out = 0.0;
