@@ -10,7 +10,7 @@ namespace riego {
 // A double as the extended type's bits: exact, the 53-bit significand
 // placed at the top of the 64-bit one. Zero, subnormals, infinities and NaNs
 // included.
-ExtBits ext_bits_of_double(double v) noexcept {
+ExtBits ext_bits_of_unusual_double(double v) noexcept {
     const auto b = std::bit_cast<std::uint64_t>(v);
     const std::uint16_t sign = (b >> 63) != 0 ? 0x8000u : 0u;
     const auto e = static_cast<std::int32_t>((b >> 52) & 0x7FF);
@@ -33,7 +33,7 @@ ExtBits ext_bits_of_double(double v) noexcept {
 // The 64-bit significand cut to 53 bits by its low 11, to nearest even; a
 // result below the normal range of doubles is rounded twice (to 53 bits,
 // then by ldexp), which no value of the suite comes near.
-double double_of(const ExtResult& r) noexcept {
+double double_of_unusual(const ExtResult& r) noexcept {
     if (r.fault) {
         (void)from_result(r);  // raises the fault: trapped, or detected and reported
         return std::numeric_limits<double>::quiet_NaN();

@@ -5,18 +5,46 @@
 // so that a calculation in double precision gets the same bits on every
 // machine rather than those of the platform's C library.
 
+#include <bit>
+#include <cstdint>
+
 #include "arith/ext_math.hpp"
 #include "arith/numeric.hpp"
 
 namespace riego {
 
+// The cases of the two conversions below that take more than a few integer
+// operations: zero, subnormals, infinities and NaNs; a fault, or a result
+// outside the normal doubles.
+ExtBits ext_bits_of_unusual_double(double v) noexcept;
+double double_of_unusual(const ExtResult& r) noexcept;
+
 // Exact: the 53-bit significand at the top of the 64-bit one; zero,
 // subnormals, infinities and NaNs included.
-ExtBits ext_bits_of_double(double v) noexcept;
+inline ExtBits ext_bits_of_double(double v) noexcept {
+    const auto b = std::bit_cast<std::uint64_t>(v);
+    const auto e = static_cast<unsigned>((b >> 52) & 0x7FF);
+    if (e == 0 || e == 0x7FF) return ext_bits_of_unusual_double(v);
+    const unsigned sign = (b >> 63) != 0 ? 0x8000u : 0u;
+    return {(std::uint64_t{1} << 63) | (b << 11),
+            static_cast<std::uint16_t>(sign | (e - 1023 + 16383))};
+}
 
 // Rounded to nearest with ties to even. A faulting result raises its fault
 // as any operation of the extended type does.
-double double_of(const ExtResult& r) noexcept;
+inline double double_of(const ExtResult& r) noexcept {
+    // A normal result whose rounding stays among the normal doubles (an
+    // unbiased exponent of -1022 to 1022, so that a carry cannot overflow):
+    // its bits put together directly, as ldexp would scale them.
+    const int e = (r.sign_exponent & 0x7FFF) - 16383;
+    if (r.fault || (r.mantissa >> 63) == 0 || e < -1022 || e > 1022) return double_of_unusual(r);
+    std::uint64_t kept = r.mantissa >> 11;  // 53 bits, the leading one included
+    const std::uint64_t rest = r.mantissa & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;  // may reach 2^53, exactly
+    const std::uint64_t biased = static_cast<std::uint64_t>(e + 1023) + (kept >> 53);  // the carry
+    const std::uint64_t sign = (r.sign_exponent & 0x8000u) != 0 ? std::uint64_t{1} << 63 : 0;
+    return std::bit_cast<double>(sign | (biased << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
+}
 
 // The double as a value of the extended type, exactly.
 inline ext ext_of_double(double v) noexcept {
@@ -26,7 +54,10 @@ inline ext ext_of_double(double v) noexcept {
 
 // base^exponent and log10(v): the correctly rounded extended results
 // rounded once more, to double.
+// power_double goes the pass of its own first, which gives the same bits.
 inline double power_double(double base, double exponent) noexcept {
+    double out;
+    if (ext_math_detail::double_pass(base, exponent, out)) return out;
     return double_of(ext_power(ext_bits_of_double(base), ext_bits_of_double(exponent)));
 }
 inline double log10_double(double v) noexcept {

@@ -408,11 +408,9 @@ u128 exp2(i128 z, int& n) {
 // |x|^y = M 2^(n - 125), M within 2^13.7 + 2^(Y + 14.95) units: for x =
 // m 2^(k - 63) and y = (-1)^y_negative my 2^(ky - 63) with |y| < 2^Y,
 // Y <= 8, and (|k| + 1) 2^Y < 2^14.
-ext_math_detail::PowerApproximation approximation(std::uint64_t m, int k, std::uint64_t my, int ky,
-                                                  bool y_negative) {
-    const i128 l = log2_mantissa(m);
-    const i128 L = (static_cast<i128>(k) << 112) + (l >> 15);  // log2 x at 2^-112
-    // z = L y at 2^-112: |L| my is 192 bits, shifted right by 63 - ky.
+// z = L y at 2^-112 for L at 2^-112, |L y| < 2^14, y = (-1)^y_negative my
+// 2^(ky - 63): |L| my is 192 bits, shifted right by 63 - ky, truncating.
+i128 times_y(i128 L, std::uint64_t my, int ky, bool y_negative) {
     const u128 magnitude = L < 0 ? static_cast<u128>(-L) : static_cast<u128>(L);
     const u128 low = u128{static_cast<std::uint64_t>(magnitude)} * my;
     const u128 high = u128{static_cast<std::uint64_t>(magnitude >> 64)} * my + (low >> 64);
@@ -426,9 +424,49 @@ ext_math_detail::PowerApproximation approximation(std::uint64_t m, int k, std::u
         zm = high >> (shift - 64);
     }
     const bool z_negative = (L < 0) != y_negative;
-    const i128 z = z_negative ? -static_cast<i128>(zm) : static_cast<i128>(zm);
+    return z_negative ? -static_cast<i128>(zm) : static_cast<i128>(zm);
+}
+
+ext_math_detail::PowerApproximation approximation(std::uint64_t m, int k, std::uint64_t my, int ky,
+                                                  bool y_negative) {
+    const i128 l = log2_mantissa(m);
+    const i128 L = (static_cast<i128>(k) << 112) + (l >> 15);  // log2 x at 2^-112
     int n = 0;
-    const u128 M = exp2(z, n);
+    const u128 M = exp2(times_y(L, my, ky, y_negative), n);
+    return {M, n};
+}
+
+// The pass for a result rounded to double (ERROR-BOUNDS.md, section 12):
+// the double keeps 53 bits, so that M need be good to about 2^-70 only.
+//
+// 2^z as exp2 above, with e^u - 1 = u + (u^2/2 + u^3/6 + u^4/24 + u^5/120)
+// and the bracket in double, below 2^-26.04.
+[[gnu::always_inline]] inline u128 exp2_for_double(i128 z, int& n) {
+    n = static_cast<int>(z >> 112);  // floor
+    const u128 f = static_cast<u128>(z) & ((u128{1} << 112) - 1);
+    const auto j1 = static_cast<std::size_t>(f >> 106),
+               j2 = static_cast<std::size_t>((f >> 100) & 63);
+    const u128 t = f & ((u128{1} << 100) - 1);      // below 2^-12 at 2^-112
+    const u128 u = high_product(t << 16, ln2_128);  // u = t ln 2 at 2^-128, below 2^-12.52
+    const double d = double_of(u >> 64) * 0x1p-64;
+    // In two halves side by side, for a shorter chain of dependent operations.
+    const double d2 = d * d;
+    const double tail = d2 * (0.5 + d * (1.0 / 6)) + (d2 * d2) * ((1.0 / 24) + d * (1.0 / 120));
+    const u128 expm1 = u + integer_of(tail * 0x1p88, 40);
+    const u128 e_u = (u128{1} << 127) + (expm1 >> 1);  // at 2^-127
+    return high_product(high_product(tables.coarse[j1], tables.fine[j2]), e_u);
+}
+
+// log2 x = k + ln(m / 2^63) log2 e at 2^-112, from the fast log10's ln of
+// the mantissa; then as the first pass.
+[[gnu::always_inline]] inline ext_math_detail::PowerApproximation double_approximation(
+    std::uint64_t m, int k, std::uint64_t my, int ky, bool y_negative) {
+    const i128 ln = ext_math_detail::fast_ln_approximation(m, 0);
+    const u128 a = ln < 0 ? static_cast<u128>(-ln) : static_cast<u128>(ln);  // below 2^111.5
+    const auto l = static_cast<i128>(high_product(a << 1, log2e_127));
+    const i128 L = (static_cast<i128>(k) << 112) + (ln < 0 ? -l : l);
+    int n = 0;
+    const u128 M = exp2_for_double(times_y(L, my, ky, y_negative), n);
     return {M, n};
 }
 
@@ -454,6 +492,47 @@ bool power(const Parts& x, const Parts& y, int Y, bool negative, ExtResult& out)
     }
     if (biased < 1 || biased > 0x7FFE) return false;
     out = value(pack(negative, biased, kept));
+    return true;
+}
+
+// x^y rounded to the extended type and then to double, or false. The
+// double keeps the bits of M from its leading one, `lead`, down to lead -
+// 52; the midpoint between two doubles is at half a unit of that. Rounding
+// x^y to the extended type moves it by half an extended unit, 2^(lead - 64)
+// units of M, at most: when M lies farther than that and its bound from the
+// midpoint, both roundings go the way M's own does.
+bool double_power(double x, double y, double& out) {
+    const auto xb = std::bit_cast<std::uint64_t>(x), yb = std::bit_cast<std::uint64_t>(y);
+    const auto ex = static_cast<int>(xb >> 52), ey = static_cast<int>((yb >> 52) & 0x7FF);
+    constexpr std::uint64_t fraction = (std::uint64_t{1} << 52) - 1;
+    // x positive and normal, not 1; y normal.
+    if (ex == 0 || ex >= 0x7FF || ey == 0 || ey == 0x7FF || xb == std::bit_cast<std::uint64_t>(1.0))
+        return false;
+    const int k = ex - 1023, ky = ey - 1023;
+    const int Y = std::max(0, ky + 1);  // |y| < 2^Y
+    const int kx = k < 0 ? -k : k;
+    if (Y > 8 || ((kx + 1) << Y) >= (1 << 14)) return false;
+    const std::uint64_t m = top_bit | ((xb & fraction) << 11),
+                        my = top_bit | ((yb & fraction) << 11);
+    const auto [M, n] = double_approximation(m, k, my, ky, (yb >> 63) != 0);
+    // M has its leading bit at `lead`, 124 to 126: shifted up by 127 - lead,
+    // the double's bits are the top 53 and the midpoint is at 2^74 of the
+    // 75 below, the extended half unit 2^63 and the bound shifted as M.
+    const int shift = std::countl_zero(static_cast<std::uint64_t>(M >> 64));  // 1 to 3
+    const u128 N = M << shift;
+    const u128 rest = N & ((u128{1} << 75) - 1), half = u128{1} << 74;
+    const u128 allowance = (u128{1} << 63) + (((u128{1} << 52) + (u128{1} << (Y + 48))) << shift);
+    const u128 distance = rest > half ? rest - half : half - rest;
+    if (distance <= allowance) return false;
+    std::uint64_t kept = static_cast<std::uint64_t>(N >> 75) + (rest > half ? 1 : 0);
+    // x^y is about 2^e: the leading bit of N is worth 2^(n + 127 - shift - 125).
+    int e = n + 2 - shift;
+    if ((kept >> 53) != 0) {  // carried to 2^53
+        kept >>= 1;
+        ++e;
+    }
+    if (e < -1022 || e > 1023) return false;
+    out = std::bit_cast<double>((static_cast<std::uint64_t>(e + 1023) << 52) | (kept & fraction));
     return true;
 }
 
@@ -645,6 +724,13 @@ u128 power_at_125(std::uint64_t m, int k, std::uint64_t my, int ky, bool y_negat
     half.limb[(drop - 1) / 64] = std::uint64_t{1} << ((drop - 1) % 64);
     const Fixed<4> r = shifted(M + half, drop);
     return (u128{r.limb[1]} << 64) | r.limb[0];
+}
+PowerApproximation double_pass_power(std::uint64_t m, int k, std::uint64_t my, int ky,
+                                     bool y_negative) noexcept {
+    return first_pass::double_approximation(m, k, my, ky, y_negative);
+}
+bool double_pass(double x, double y, double& out) noexcept {
+    return first_pass::double_power(x, y, out);
 }
 u128 log10_at_112(std::uint64_t m, int k) noexcept {
     const Fixed<4> v = magnitude(log10_238(m, k));

@@ -58,7 +58,9 @@ struct Log10Approximation {
     bool negative;
 };
 
-inline Log10Approximation fast_log10_approximation(std::uint64_t m, int k) {
+// ln x at 2^-112, signed: the steps of the fast log10 up to its division
+// by ln 10, within 2^32.003 units (ERROR-BOUNDS.md, section 6).
+inline i128 fast_ln_approximation(std::uint64_t m, int k) {
     const LogStep& step = log_steps[(m >> 54) & 0x1FF];
     const i128 r = static_cast<i128>(u128{m} * step.inverse -
                                      (u128{1} << 127));  // r / 2^127 = rho, |rho| < 2^-10
@@ -74,10 +76,13 @@ inline Log10Approximation fast_log10_approximation(std::uint64_t m, int k) {
     // largest term of the error.
     const i128 square = (i128{rs} * rs) >> 31;
     const u128 k_ln2 = ln2_112 * static_cast<std::uint64_t>(k < 0 ? -k : k);
-    const i128 ln_x =
-        static_cast<i128>(step.minus_ln) + (r >> 15) - square +
-        static_cast<i128>(static_cast<std::int64_t>(cubic)) * (std::int64_t{1} << 22) +
-        (k < 0 ? -static_cast<i128>(k_ln2) : static_cast<i128>(k_ln2));
+    return static_cast<i128>(step.minus_ln) + (r >> 15) - square +
+           static_cast<i128>(static_cast<std::int64_t>(cubic)) * (std::int64_t{1} << 22) +
+           (k < 0 ? -static_cast<i128>(k_ln2) : static_cast<i128>(k_ln2));
+}
+
+inline Log10Approximation fast_log10_approximation(std::uint64_t m, int k) {
+    const i128 ln_x = fast_ln_approximation(m, k);
     const bool negative = ln_x < 0;
     const u128 a = negative ? static_cast<u128>(-ln_x) : static_cast<u128>(ln_x);
     // log10 x at 2^-112: a / ln 10, to within 3 units (the low product left out).
@@ -148,6 +153,21 @@ u128 power_at_125(std::uint64_t m, int k, std::uint64_t my, int ky, bool y_negat
 // within 0.51 units. The reference for the error of
 // fast_log10_approximation.
 u128 log10_at_112(std::uint64_t m, int k) noexcept;
+
+// power rounded to double, the way of power_double (double_ext.hpp): x^y
+// rounded to the extended type, then to double. Its own pass for the
+// arguments of the first pass: ln x from the fast log10's steps and 2^z
+// with fewer terms, M at 2^-125 within 2^52 + 2^(Y + 48) units
+// (ERROR-BOUNDS.md, section 12), for the 53 bits a double keeps.
+PowerApproximation double_pass_power(std::uint64_t m, int k, std::uint64_t my, int ky,
+                                     bool y_negative) noexcept;
+// The pass with its rounding test: for a positive normal x other than 1 and
+// a normal y in the first pass's range (|y| < 2^8, (|k| + 1) |y| < 2^14),
+// x^y rounded twice, unless M lies within an extended half unit and the
+// bound of a midpoint between two doubles (where the rounding to the
+// extended type may land on it and the tie then go either way), or the
+// result is not a normal double: false.
+bool double_pass(double x, double y, double& out) noexcept;
 
 }  // namespace ext_math_detail
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "arith/double_ext.hpp"
 
@@ -15,51 +16,54 @@ constexpr double unit_loss_factor_d = 6.37;
 constexpr double laminar_limit = 2000.0;    // f = 64/Re below
 constexpr double turbulent_limit = 4000.0;  // Colebrook-White above
 
-
-// The root of an increasing function fn between lo (fn <= target) and hi
-// (fn >= target), by the Illinois variant of regula falsi: superlinear, and
-// bracketed at every step. Stops when fn is within `tolerance` of the
-// target, or the bracket can shrink no further.
+// The root of an increasing function by Newton's method from x: fn(x,
+// slope) gives the value at x and sets its slope. Every value narrows the
+// bracket of the root; a step that leaves the bracket, or one that did not
+// at least halve |fn - target|, gives way to bisection, so that the search
+// converges wherever the slope misleads it (emitters running dry, a kink at
+// a regime's edge). Before the root is bracketed a step that the slope
+// cannot give (no slope, as over emitters all dry) goes outwards, doubling.
+// Stops when fn is within `tolerance` of the target, or the bracket can
+// shrink no further; the last call of fn is always at the x returned.
 template <class Fn>
-double increasing_root(Fn&& fn, double lo, double hi, double target, double tolerance) noexcept {
-    double flo = fn(lo) - target, fhi = fn(hi) - target;
-    // Widen each end until it brackets: the caller's ends are estimates.
-    for (int k = 0; flo > 0.0 && k < 200; ++k) {
-        const double w = hi - lo;
-        hi = lo;
-        fhi = flo;
-        lo -= 2.0 * w + 1.0;
-        flo = fn(lo) - target;
-    }
-    for (int k = 0; fhi < 0.0 && k < 200; ++k) {
-        const double w = hi - lo;
-        lo = hi;
-        flo = fhi;
-        hi += 2.0 * w + 1.0;
-        fhi = fn(hi) - target;
-    }
-    if (std::fabs(flo) <= tolerance) return lo;
-    if (std::fabs(fhi) <= tolerance) return hi;
-    int side = 0;
+double increasing_root(Fn&& fn, double x, double target, double tolerance) noexcept {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    double lo = -infinity, hi = infinity, flo = 0.0, fhi = 0.0;
+    double previous = infinity, outwards = 1.0;
     for (int k = 0; k < 400; ++k) {
-        double x = hi - fhi * (hi - lo) / (fhi - flo);
-        if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
-        if (x == lo || x == hi) return std::fabs(flo) < std::fabs(fhi) ? lo : hi;
-        const double fx = fn(x) - target;
-        if (std::fabs(fx) <= tolerance) return x;
+        double slope = 0.0;
+        const double fx = fn(x, slope) - target;
+        if (!(std::fabs(fx) > tolerance)) return x;
         if (fx < 0.0) {
             lo = x;
             flo = fx;
-            if (side == -1) fhi *= 0.5;  // the same end kept twice: halve its weight
-            side = -1;
         } else {
             hi = x;
             fhi = fx;
-            if (side == 1) flo *= 0.5;
-            side = 1;
         }
+        // No step from a slope that is not there, or that would take x past
+        // 2^900 (a slope of 0 is what the backstep gives when it cannot tell).
+        const bool newton = slope > 0.0 && std::fabs(fx) * 0x1p-900 < slope;
+        double next = newton ? x - fx / slope : x;
+        if (lo > -infinity && hi < infinity) {
+            if (!(next > lo && next < hi) || std::fabs(fx) > 0.5 * previous) next = 0.5 * (lo + hi);
+            if (next == lo || next == hi) {
+                const double best = std::fabs(flo) < std::fabs(fhi) ? lo : hi;
+                if (best != x) fn(best, slope);
+                return best;
+            }
+        } else if (!newton) {
+            next = fx < 0.0 ? x + outwards : x - outwards;
+            outwards *= 2.0;
+        } else if (next == x) {  // a step below the last bit: the next double towards the root
+            next = std::nextafter(x, fx < 0.0 ? infinity : -infinity);
+        }
+        previous = std::fabs(fx);
+        x = next;
     }
-    return 0.5 * (lo + hi);
+    double slope = 0.0;
+    fn(x, slope);
+    return x;
 }
 
 // A branch is solved to 1e-11 m of inlet head, well inside the 1e-9 m the
@@ -69,27 +73,51 @@ constexpr double head_tolerance = 1e-11;
 
 }  // namespace
 
-double colebrook_y(double Re, const ProfilePipe& pipe, double y) noexcept {
-    // g(y) = y + 2 log10(A + B y/Re) = 0, A = eps/(3.71 D), B = 2.51, with
-    // g'(y) = 1 + 2 B/(ln 10 Re u), u = A + B y/Re: Newton's step converges
-    // quadratically from the previous stretch's y, whose Re differs by one
-    // emitter's flow. It stops when a step moves nothing or the rounded
-    // iterates come back to the one before (the last bit settled).
+namespace {
+
+// Colebrook's 1/sqrt(f) and g'(y) at it, the slope that gives the friction
+// factor's derivative in Re to the boundary's Newton iteration.
+struct ColebrookRoot {
+    double y, slope;
+};
+
+// A = eps/(3.71 D), the pipe's part, computed once per backstep.
+ColebrookRoot colebrook_root(double Re, double A, double y) noexcept {
+    // g(y) = y + 2 log10(A + B y/Re) = 0, B = 2.51, with g'(y) = 1 + 2 B/(ln 10
+    // Re u), u = A + B y/Re: Newton's step converges quadratically from a
+    // start near the root (in a backstep, from the stretches before, whose
+    // Re differs by an emitter's flow or two). It stops when a step moves
+    // nothing or the rounded iterates come back to the one before (the last
+    // bit settled).
     constexpr double two_over_ln10 = 0.86858896380650365530;  // 2/ln 10
-    const double A = pipe.eps / (3.71 * pipe.D);
     const double B_Re = 2.51 / Re;
-    double before = -1.0;
+    double before = -1.0, slope = 1.0;
     for (int k = 0; k < 100; ++k) {
         const double u = A + B_Re * y;
         const double g = y + 2.0 * log10_double(u);
-        const double slope = 1.0 + two_over_ln10 * B_Re / u;
+        slope = 1.0 + two_over_ln10 * B_Re / u;
         double next = y - g / slope;
         if (!(next > 0.0)) next = 0.5 * y;  // keep u positive
-        if (next == y || next == before) return next;
+        // The iterate that the step confirms, rather than the step's own
+        // equal value: what follows then waits for y only, and a processor
+        // that predicts the loop's end goes on with the next stretch while
+        // this confirmation is still computed.
+        if (next == y) return {y, slope};
+        if (next == before) return {before, slope};
         before = y;
         y = next;
     }
-    return y;
+    return {y, slope};
+}
+
+double colebrook_a(const ProfilePipe& pipe) noexcept {
+    return pipe.eps / (3.71 * pipe.D);
+}
+
+}  // namespace
+
+double colebrook_y(double Re, const ProfilePipe& pipe, double y) noexcept {
+    return colebrook_root(Re, colebrook_a(pipe), y).y;
 }
 
 namespace {
@@ -110,11 +138,20 @@ TransitionConstants transition_constants(const ProfilePipe& pipe) noexcept {
     return c;
 }
 
+// The friction factor and its elasticity (Re/f) df/dRe, which the
+// boundary's Newton iteration needs: J grows as Q^(2 + elasticity).
+struct Friction {
+    double f, elasticity;
+};
+
 // Hermite cubic in R = Re/2000 on [1, 2]:
 //   p(1) = 0.032 = 64/2000, p'(1) = -0.032 (d(64/Re)/dR at R = 1);
 //   p(2) = fa, the Swamee-Jain f = 0.25/log10(u)^2 at Re = 4000;
 //   p'(2) = d fa/dR = -fa (2/ln 10) |du/dR| 2/(u y3), u taken at Re.
-double transition_cubic(double Re, const TransitionConstants& c) noexcept {
+// With `elasticity`, its derivative too: that of the Hermite basis, and
+// that of p'(2) through u, du/dRe = -0.9 (u - a)/Re.
+template <bool elasticity>
+Friction transition_cubic(double Re, const TransitionConstants& c) noexcept {
     constexpr double two_over_ln10 = 0.86858896380650365530;
     const double u = c.a + 5.74 / power_double(Re, 0.9);
     const double slope2 = -c.fa * two_over_ln10 * c.du_dR * 2.0 / (u * c.y3);
@@ -123,25 +160,66 @@ double transition_cubic(double Re, const TransitionConstants& c) noexcept {
     const double t2 = t * t, t3 = t2 * t;
     const double h00 = 2.0 * t3 - 3.0 * t2 + 1.0, h10 = t3 - 2.0 * t2 + t;
     const double h01 = -2.0 * t3 + 3.0 * t2, h11 = t3 - t2;
-    return h00 * f1 + h10 * slope1 + h01 * c.fa + h11 * slope2;
+    const double f = h00 * f1 + h10 * slope1 + h01 * c.fa + h11 * slope2;
+    if (!elasticity) return {f, 0.0};
+    const double dslope2_dt = laminar_limit * slope2 / u * 0.9 * (u - c.a) / Re;
+    const double df_dt = (6.0 * t2 - 6.0 * t) * (f1 - c.fa) + (3.0 * t2 - 4.0 * t + 1.0) * slope1 +
+                         (3.0 * t2 - 2.0 * t) * slope2 + h11 * dslope2_dt;
+    return {f, f > 0.0 ? Re / f * df_dt / laminar_limit : 0.0};
 }
 
-// The friction factor for Re > 0 with the pipe's transition constants.
-double friction_with(double Re, const ProfilePipe& pipe, const TransitionConstants& c, double& y) noexcept {
-    if (Re < laminar_limit) return 64.0 / Re;                  // laminar flow, Re < 2000
-    if (Re <= turbulent_limit) return transition_cubic(Re, c);  // the transition
-    y = colebrook_y(Re, pipe, y);                               // turbulent flow, Re > 4000
-    return 1.0 / (y * y);
+// Colebrook's root of the stretch before, where it was found, how it moves
+// with Re there (dy/dRe from g(y, Re) = 0), and the change of that slope
+// from the stretch before it: the next stretch starts from the parabola
+// they give, off its own root by about the cube of the relative step in Re.
+// For a stretch that adds a thousandth of the flow, one Newton step then
+// reaches the last bits and the next confirms them (2.3 evaluations of
+// log10 a stretch, where the previous stretch's root alone took 3.3); for
+// a millionth, the start is most often the root itself (1.3).
+struct ColebrookStart {
+    double y = 8.0, Re = 0.0, dy_dRe = 0.0, d2y_dRe2 = 0.0;
+    // The parabola only for a step of a quarter of Re at most, and only where
+    // it stays within a factor of 2 of y (past a laminar stretch, or many dry
+    // emitters, the stretch before says little).
+    double at(double Re_next) const {
+        const double step = Re_next - Re;
+        if (!(std::fabs(step) <= 0.25 * Re)) return y;
+        const double guess = y + step * (dy_dRe + 0.5 * step * d2y_dRe2);
+        return guess > 0.5 * y && guess < 2.0 * y ? guess : y;
+    }
+    void found(double y_found, double Re_found, double slope) {
+        const double step = Re_found - Re;
+        const bool near = std::fabs(step) > 1e-6 * Re_found && std::fabs(step) <= 0.25 * Re_found;
+        *this = {y_found, Re_found, slope, near ? (slope - dy_dRe) / step : 0.0};
+    }
+};
+
+// The friction factor for Re > 0 with the pipe's transition constants and
+// Colebrook's A; `start` carries Colebrook's root from stretch to stretch.
+template <bool elasticity>
+Friction friction_with(double Re, const TransitionConstants& c, double A,
+                       ColebrookStart& start) noexcept {
+    if (Re < laminar_limit) return {64.0 / Re, -1.0};  // laminar flow, Re < 2000
+    if (Re <= turbulent_limit) return transition_cubic<elasticity>(Re, c);  // the transition
+    const ColebrookRoot root = colebrook_root(Re, A, start.at(Re));  // turbulent flow, Re > 4000
+    // f = 1/y^2 with dy/dRe = (g' - 1)/g' y/Re from g(y, Re) = 0.
+    const double y = root.y, share = (root.slope - 1.0) / root.slope;
+    start.found(y, Re, share * y / Re);
+    return {1.0 / (y * y), -2.0 * share};
 }
 
 }  // namespace
 
 double transition_friction(double Re, const ProfilePipe& pipe) noexcept {
-    return transition_cubic(Re, transition_constants(pipe));
+    return transition_cubic<false>(Re, transition_constants(pipe)).f;
 }
 
 double profile_friction(double Re, const ProfilePipe& pipe, double& y) noexcept {
-    return friction_with(Re, pipe, transition_constants(pipe), y);
+    ColebrookStart start{y, Re, 0.0, 0.0};
+    const double f =
+        friction_with<false>(Re, transition_constants(pipe), colebrook_a(pipe), start).f;
+    y = start.y;
+    return f;
 }
 
 Branch near_branch(const LateralGeometry& g) noexcept {
@@ -156,54 +234,89 @@ Branch far_branch(const LateralGeometry& g) noexcept {
     return {m, g.n - 1, 1};
 }
 
-double backstep(const ProfileLateral& lateral, const Branch& branch, double h_end,
-                const ProfileArrays& out) noexcept {
+namespace {
+
+// How a backstep's results move with the head h_end at its outermost
+// emitter: the inlet head (1 and more: every loss grows with the flow) and
+// the branch's total flow. Both 0 when the backstep cannot tell: where the
+// heads fall below 2^-300 or the slopes pass 2^300 (a lateral whose far
+// emitters are all but dry), so that no product of two of them overflows.
+struct BranchSlopes {
+    double inlet = 1.0, flow = 0.0;
+    bool known() const { return inlet > 0.0; }
+};
+constexpr double slope_limit = 0x1p300;
+
+// The backstep, and with `slopes` their derivatives in h_end carried along
+// (dq/dh = x q/h; dJ/dQ = (2 + elasticity) J/Q), for the boundary's Newton
+// iteration. The heads and flows are the same either way, bit for bit.
+template <bool slopes>
+double backstep_with(const ProfileLateral& lateral, const Branch& branch, double h_end,
+                     const ProfileArrays& out, BranchSlopes& d) noexcept {
     const LateralGeometry& g = lateral.geometry;
     const ProfilePipe& pipe = lateral.pipe;
-    if (branch.empty()) return h_end;
+    if (branch.empty()) {
+        d = {};
+        return h_end;
+    }
     const double D5 = power_double(pipe.D, 5.0);
     const TransitionConstants c = transition_constants(pipe);
-    double y = 8.0;  // 1/sqrt(f) of a turbulent stretch, carried inwards
+    const double A = colebrook_a(pipe);
+    ColebrookStart y;  // 1/sqrt(f) of a turbulent stretch, carried inwards
     double h = h_end, Q = 0.0;
+    double dh = 1.0, dQ = 0.0;  // dh/dh_end at this emitter, dQ/dh_end of its stretch
+    bool known = slopes;
     for (std::int32_t j = branch.last;; j -= branch.step) {
         out.h[j] = h;
         const double q = h > 0.0 ? lateral.law.k * power_double(h, lateral.law.x) : 0.0;
         out.q[j] = q;
         Q += q;
         out.stretch[j] = Q;
+        if (known && h > 0.0) {
+            const double rate = h > 1.0 / slope_limit ? lateral.law.x * q / h : slope_limit;
+            known = rate < slope_limit;
+            if (known) dQ += rate * dh;
+        }
         const double x = g.position(j);
         const double inner = j == branch.first ? g.a : g.position(j - branch.step);
         const double length = std::fabs(x - inner) + pipe.fe;
         // A stretch with no flow loses nothing.
-        const double J =
-            Q > 0.0 ? unit_loss_factor_d * friction_with(reynolds_factor_d * Q / pipe.D, pipe, c, y) * Q * Q / D5
-                    : 0.0;
+        double J = 0.0;
+        if (Q > 0.0) {
+            const Friction fr = friction_with<slopes>(reynolds_factor_d * Q / pipe.D, c, A, y);
+            J = unit_loss_factor_d * fr.f * Q * Q / D5;
+            if (known) {
+                const double rate = (2.0 + fr.elasticity) * J / Q * length;
+                known = rate < slope_limit;
+                if (known) dh += rate * dQ;
+            }
+        }
+        if (known) known = dh < slope_limit && dQ < slope_limit;
         h = h + J * length + pipe.i * (x - inner);
         if (j == branch.first) break;
     }
+    d = known ? BranchSlopes{dh, dQ} : BranchSlopes{0.0, 0.0};
     return h;
 }
 
-double solve_branch(const ProfileLateral& lateral, const Branch& branch, double H0,
-                    const ProfileArrays& out) noexcept {
-    if (branch.empty()) return H0;
+// A branch solved for the inlet head H0 by Newton's iteration from the
+// outer head h_start; d holds the slopes at the head found.
+double solve_branch_from(const ProfileLateral& lateral, const Branch& branch, double H0,
+                         double h_start, const ProfileArrays& out, BranchSlopes& d) noexcept {
+    const auto inlet = [&](double h_end, double& slope) {
+        const double H = backstep_with<true>(lateral, branch, h_end, out, d);
+        slope = d.inlet;
+        return H;
+    };
+    return increasing_root(inlet, h_start, H0, head_tolerance);
+}
+
+// With no losses the outer end would have H0 less the rise to it: the
+// start of a branch's search.
+double lossless_end(const ProfileLateral& lateral, const Branch& branch, double H0) noexcept {
     const LateralGeometry& g = lateral.geometry;
-    // With no losses the outer end would have H0 less the rise to it; the
-    // losses only raise the inlet head, so that is the upper end.
-    const double rise = lateral.pipe.i * (g.position(branch.last) - g.a);
-    const double hi = H0 - rise;
-    const auto inlet = [&](double h_end) { return backstep(lateral, branch, h_end, out); };
-    const double h_end = increasing_root(inlet, hi - 1.0, hi, H0, head_tolerance);
-    backstep(lateral, branch, h_end, out);
-    return h_end;
+    return H0 - lateral.pipe.i * (g.position(branch.last) - g.a);
 }
-
-void lateral_for_inlet(const ProfileLateral& lateral, double H0, const ProfileArrays& out) noexcept {
-    solve_branch(lateral, near_branch(lateral.geometry), H0, out);
-    solve_branch(lateral, far_branch(lateral.geometry), H0, out);
-}
-
-namespace {
 
 double mean_of(const ProfileArrays& out) noexcept {
     double sum = 0.0;
@@ -213,11 +326,31 @@ double mean_of(const ProfileArrays& out) noexcept {
 
 }  // namespace
 
+double backstep(const ProfileLateral& lateral, const Branch& branch, double h_end,
+                const ProfileArrays& out) noexcept {
+    BranchSlopes unused;
+    return backstep_with<false>(lateral, branch, h_end, out, unused);
+}
+
+double solve_branch(const ProfileLateral& lateral, const Branch& branch, double H0,
+                    const ProfileArrays& out) noexcept {
+    if (branch.empty()) return H0;
+    BranchSlopes d;
+    return solve_branch_from(lateral, branch, H0, lossless_end(lateral, branch, H0), out, d);
+}
+
+void lateral_for_inlet(const ProfileLateral& lateral, double H0,
+                       const ProfileArrays& out) noexcept {
+    solve_branch(lateral, near_branch(lateral.geometry), H0, out);
+    solve_branch(lateral, far_branch(lateral.geometry), H0, out);
+}
+
 double solve_lateral(const ProfileLateral& lateral, Boundary boundary, double value,
                      const ProfileArrays& out) noexcept {
     const LateralGeometry& g = lateral.geometry;
     const Branch near = near_branch(g), far = far_branch(g);
     const bool end_fed = near.empty();
+    const auto n = static_cast<double>(g.n);
     switch (boundary) {
         case Boundary::inlet_head:
             lateral_for_inlet(lateral, value, out);
@@ -238,20 +371,39 @@ double solve_lateral(const ProfileLateral& lateral, Boundary boundary, double va
             const double flow_tolerance = (end_fed ? 1e-12 : 1e-10) * value;
             if (end_fed) {
                 // One backstep per trial: the last emitter's head is the unknown.
-                const auto mean = [&](double h_end) {
-                    backstep(lateral, far, h_end, out);
+                double H0 = 0.0;
+                const auto mean = [&](double h_end, double& slope) {
+                    BranchSlopes d;
+                    H0 = backstep_with<true>(lateral, far, h_end, out, d);
+                    slope = d.flow / n;
                     return mean_of(out);
                 };
-                const double h_end = increasing_root(mean, ha - 1.0, ha, value, flow_tolerance);
-                return backstep(lateral, far, h_end, out);
+                increasing_root(mean, ha, value, flow_tolerance);
+                return H0;
             }
-            const auto mean = [&](double H0) {
-                lateral_for_inlet(lateral, H0, out);
+            // The inlet head is the unknown; each trial solves both branches,
+            // each from its head in the trial before moved by the change of
+            // H0 over its slope, and the mean flow's slope is theirs summed.
+            const Branch branches[] = {near, far};
+            double last_H0 = 0.0, last_end[2] = {0.0, 0.0};
+            BranchSlopes d[2];
+            bool first = true;
+            const auto mean = [&](double H0, double& slope) {
+                slope = 0.0;
+                for (int b = 0; b < 2; ++b) {
+                    if (branches[b].empty()) continue;
+                    const double start = first || !d[b].known()
+                                             ? lossless_end(lateral, branches[b], H0)
+                                             : last_end[b] + (H0 - last_H0) / d[b].inlet;
+                    last_end[b] = solve_branch_from(lateral, branches[b], H0, start, out, d[b]);
+                    if (d[b].known()) slope += d[b].flow / d[b].inlet;
+                }
+                first = false;
+                last_H0 = H0;
+                slope /= n;
                 return mean_of(out);
             };
-            const double H0 = increasing_root(mean, ha, ha + 1.0, value, flow_tolerance);
-            lateral_for_inlet(lateral, H0, out);
-            return H0;
+            return increasing_root(mean, ha, value, flow_tolerance);
         }
     }
 }

@@ -128,5 +128,35 @@ TEST(Profile, TheStretchFlowIsTheSumBeyondIt) {
     }
 }
 
+// Laterals where the boundary's search meets emitters running dry, steep
+// falls, a laminar tail and an exponent of 1: the mean flow to 1e-10 of it,
+// and the inlet head of each branch to 1e-9 m. (A search that bracketed by
+// widening steps overflowed on the first; on the second, a start carried
+// across the dry emitters took Colebrook's iteration out of its domain.)
+TEST(Profile, TheBoundaryIsMetWhereEmittersRunDry) {
+    struct Case {
+        std::int32_t n;
+        double Se, D, k, x, i, a, mean;
+    };
+    const Case cases[] = {
+        {400, 0.3, 10.2, 0.7, 1.0, 0.0, 30.79, 2.2},
+        {200, 0.5, 8.0, 1.265, 0.48, 0.004, 0.0, 1.0},    // fed from the end, the far 21 dry
+        {300, 1.0, 13.6, 1.265, 0.5, -0.03, 150.5, 4.0},  // fed in the middle of a steep fall
+        {120, 1.0, 16.0, 0.5, 0.55, 0.04, 80.0, 0.3},     // rising, 54 emitters dry
+    };
+    for (const Case& c : cases) {
+        const ProfileLateral l{{c.n, c.Se, c.Se, c.a}, {c.D, 0.002, 0.23, c.i}, {c.k, c.x}};
+        Arrays out(c.n);
+        const double H0 = solve_lateral(l, Boundary::mean_flow, c.mean, out.view());
+        EXPECT_NEAR(profile_figures(out.view()).mean_flow, c.mean, 1e-10 * c.mean)
+            << c.n << " " << c.a;
+        for (const Branch& b : {near_branch(l.geometry), far_branch(l.geometry)}) {
+            if (b.empty()) continue;
+            Arrays again(c.n);
+            EXPECT_NEAR(backstep(l, b, out.h[b.last], again.view()), H0, 1e-9) << c.n << " " << c.a;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace riego
