@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 # One target at a time: the parallel work is inside each build.
 .NOTPARALLEL:
 .PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows \
-        aarch64 test-aarch64 pow-check differential dist minimal-build clean
+        aarch64 test-aarch64 web test-web test-browser bench-web pow-check differential dist minimal-build clean
 
 # The Debian packages beyond the compiler, CMake and the test libraries that
 # a target needs, the one list of them: `make need-<target>` installs those
@@ -17,6 +17,12 @@ packages_windows := g++-mingw-w64-x86-64 googletest
 packages_test-windows := $(packages_windows) wine wine64
 packages_aarch64 := g++-aarch64-linux-gnu googletest
 packages_test-aarch64 := $(packages_aarch64) qemu-user
+# WebAssembly: emscripten runs under node, its optimiser needs acorn; the
+# page's test drives Debian's chromium.
+packages_web := emscripten node-acorn googletest
+packages_test-web := $(packages_web)
+packages_test-browser := $(packages_web) chromium
+packages_bench-web := $(packages_test-browser)
 packages_dist := $(packages_windows) mandoc zip
 packages_fuzz := clang libclang-rt-14-dev
 # What make test uses when it is there: the terminal sessions (tmux, skipped
@@ -110,6 +116,14 @@ test-windows: need-test-windows windows
 
 test-aarch64: need-test-aarch64 aarch64
 	ctest --preset aarch64
+
+# The suite in WebAssembly (build/wasm/<program>/<program>.js, run by node)
+# and the whole test suite under node.
+web: need-web
+	$(MAKE) --no-print-directory preset-wasm
+
+test-web: need-test-web web
+	ctest --preset wasm
 
 # The Linux and the Windows build compared: powl and log10l on the arguments
 # of the suite's formulas (bit patterns), and SCRIPTS random keyboard
