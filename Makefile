@@ -119,11 +119,30 @@ test-aarch64: need-test-aarch64 aarch64
 
 # The suite in WebAssembly (build/wasm/<program>/<program>.js, run by node)
 # and the whole test suite under node.
-web: need-web
+# The page (build/web/) comes with it, with xterm.js from the npm packages
+# of web/package-lock.json (exact versions), installed into build/npm when
+# missing or changed; npm comes with Debian's nodejs or its own package.
+npm_dir := build/npm
+npm_installed := $(npm_dir)/node_modules/.package-lock.json
+
+$(npm_installed): web/package.json web/package-lock.json
+	@command -v npm >/dev/null || ./.ci/need-packages npm
+	mkdir -p $(npm_dir)
+	cp web/package.json web/package-lock.json $(npm_dir)/
+	cd $(npm_dir) && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+
+web: need-web $(npm_installed)
 	$(MAKE) --no-print-directory preset-wasm
 
 test-web: need-test-web web
 	ctest --preset wasm
+
+# The page in headless Chromium (web/test/pagina.test.js), served on
+# 127.0.0.1; screenshots of its pages in build/web-screenshots/.
+browser_env = RIEGO_WEB_DIR=$(CURDIR)/build/web RIEGO_SOURCE_DIR=$(CURDIR) RIEGO_WASM_DIR=$(CURDIR)/build/wasm \
+  NODE_PATH=$(CURDIR)/$(npm_dir)/node_modules
+test-browser: need-test-browser web
+	$(browser_env) node --test web/test/pagina.test.js
 
 # The Linux and the Windows build compared: powl and log10l on the arguments
 # of the suite's formulas (bit patterns), and SCRIPTS random keyboard
