@@ -201,6 +201,62 @@ test('a line typed at a pause is not run: the program says so and goes on; the s
   await pagina.close();
 });
 
+// The perfil form filled with a transcript's options: its report is the
+// transcript's; its CSV and SVG are what the same program writes under node
+// (whose files perfil.files checks against the independent model), and the
+// SVG is drawn in the page.
+test('the perfil form gives the report, draws the SVG and offers the CSV and SVG', async (t) => {
+  const pagina = await abrir(t, 'formulario.html?programa=perfil');
+  if (!pagina) return;
+  const base = path.join(transcripts, 'perfil', 'flat_mean_flow');
+  const argumentos = fs.readFileSync(base + '.args', 'utf8').split('\n').filter((l) => l !== '');
+  for (let k = 0; k < argumentos.length; k += 2) {
+    const campo = '[name="' + argumentos[k] + '"]';
+    await pagina.type(campo, argumentos[k + 1]);
+  }
+  await pagina.click('#formulario button[type=submit]');
+  await pagina.waitForFunction(() => window.riegoResultado, { timeout: 20000 });
+  const resultado = await pagina.evaluate(async () => {
+    const enlaces = {};
+    for (const a of document.querySelectorAll('#descargas a')) enlaces[a.download] = await (await fetch(a.href)).text();
+    const svg = document.querySelector('#dibujo svg');
+    return {
+      estado: window.riegoResultado.estado,
+      informe: document.getElementById('informe').textContent,
+      errores: document.getElementById('errores').textContent,
+      enlaces,
+      dibujado: svg ? svg.querySelectorAll('path, polyline, line, circle').length : 0,
+      ancho: svg ? svg.getBoundingClientRect().width : 0,
+    };
+  });
+  assert.strictEqual(resultado.estado, 0);
+  assert.strictEqual(resultado.errores, '');
+  assert.strictEqual(resultado.informe, pantalla(fs.readFileSync(base + '.out')));
+  const carpeta = fs.mkdtempSync(path.join(os.tmpdir(), 'riego-perfil-'));
+  execFileSync('node', [path.join(wasmDir, 'perfil', 'perfil.js'), ...argumentos,
+    '--emisores', path.join(carpeta, 'perfil.csv'), '--svg', path.join(carpeta, 'perfil.svg')]);
+  assert.strictEqual(resultado.enlaces['perfil.csv'], fs.readFileSync(path.join(carpeta, 'perfil.csv'), 'utf8'));
+  assert.strictEqual(resultado.enlaces['perfil.svg'], fs.readFileSync(path.join(carpeta, 'perfil.svg'), 'utf8'));
+  fs.rmSync(carpeta, { recursive: true, force: true });
+  assert.ok(resultado.dibujado > 0 && resultado.ancho > 100, 'the SVG is drawn in the page');
+  assert.deepStrictEqual(pagina.errores, []);
+  await captura(pagina, 'formulario-perfil');
+
+  // A refused option: the program's one line, no files.
+  await pagina.evaluate(() => { window.riegoResultado = null; });
+  await pagina.$eval('[name="--diametro"]', (e) => { e.value = '0'; });
+  await pagina.click('#formulario button[type=submit]');
+  await pagina.waitForFunction(() => window.riegoResultado, { timeout: 20000 });
+  const rechazo = await pagina.evaluate(() => ({
+    estado: window.riegoResultado.estado, errores: document.getElementById('errores').textContent,
+    descargas: document.querySelectorAll('#descargas a').length,
+  }));
+  assert.strictEqual(rechazo.estado, 1);
+  assert.match(rechazo.errores, /^perfil: .*\n$/);
+  assert.strictEqual(rechazo.descargas, 0);
+  await pagina.close();
+});
+
 test('no request left 127.0.0.1', () => {
   assert.deepStrictEqual(fuera, []);
 });
