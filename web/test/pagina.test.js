@@ -117,6 +117,12 @@ test('index lists every program with a line on what it computes', async (t) => {
     'terminal.html?programa=tolerancias', 'terminal.html?programa=coeficientes', 'formulario.html?programa=perfil']);
   await captura(pagina, 'index');
   await pagina.close();
+  for (const otra of ['ayuda', 'tabla']) {
+    const vista = await abrir(t, otra + '.html');
+    await captura(vista, otra);
+    assert.deepStrictEqual(vista.errores, []);
+    await vista.close();
+  }
 });
 
 test('a laterales session at the terminal is its transcript, with the ñ', async (t) => {
@@ -254,6 +260,60 @@ test('the perfil form gives the report, draws the SVG and offers the CSV and SVG
   assert.strictEqual(rechazo.estado, 1);
   assert.match(rechazo.errores, /^perfil: .*\n$/);
   assert.strictEqual(rechazo.descargas, 0);
+  await pagina.close();
+});
+
+// The programs with a table mode, as the page has them from CMake's
+// RIEGO_TABLE_PROGRAMS (web/CMakeLists.txt writes paginas/tablas.js).
+function programasConTabla() {
+  const texto = fs.readFileSync(path.join(webDir, 'paginas', 'tablas.js'), 'utf8');
+  return Array.from(texto.match(/\[(.*)\]/)[1].matchAll(/'([^']+)'/g), (m) => m[1]);
+}
+
+// tests/web/tables/<program>.csv through the file picker: the result CSV,
+// the error lines and the status are what `<program> --tabla -` gives
+// under node for the same file (its own tests check those against their
+// expected tables).
+test('a table through the file picker', async (t) => {
+  const programas = programasConTabla();
+  if (programas.length === 0) {
+    t.skip('no program has a table mode here (RIEGO_TABLE_PROGRAMS is empty)');
+    return;
+  }
+  const pagina = await abrir(t, 'tabla.html');
+  if (!pagina) return;
+  for (const programa of programas) {
+    const tabla = path.join(sourceDir, 'tests', 'web', 'tables', programa + '.csv');
+    assert.ok(fs.existsSync(tabla), 'the table of ' + programa + ' for the picker, ' + tabla);
+    let esperado;
+    try {
+      esperado = { estado: 0, salida: execFileSync('node', [path.join(wasmDir, programa, programa + '.js'), '--tabla', '-'],
+        { input: fs.readFileSync(tabla), stdio: ['pipe', 'pipe', 'pipe'] }), errores: Buffer.alloc(0) };
+    } catch (fallo) {
+      esperado = { estado: fallo.status, salida: fallo.stdout, errores: fallo.stderr };
+    }
+    await pagina.evaluate(() => { window.riegoTabla = null; });
+    await pagina.select('#programa', programa);
+    const elegir = await pagina.$('#fichero');
+    await elegir.uploadFile(tabla);
+    await pagina.waitForFunction(() => window.riegoTabla, { timeout: 20000 });
+    const hecho = await pagina.evaluate(async () => {
+      const a = document.querySelector('#descarga a');
+      return {
+        estado: window.riegoTabla.estado,
+        salida: a ? Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer())) : [],
+        nombre: a ? a.download : null,
+        errores: Array.from(document.querySelectorAll('#errores li'), (li) => li.textContent),
+      };
+    });
+    assert.ok(esperado.estado === 0 || esperado.estado === 1, programa + ' --tabla - ends with 0 or 1 on its table');
+    assert.strictEqual(hecho.estado, esperado.estado, programa);
+    assert.deepStrictEqual(Buffer.from(hecho.salida), esperado.salida, programa);
+    assert.deepStrictEqual(hecho.errores, pantalla(esperado.errores).split('\n').filter((l) => l !== ''), programa);
+    assert.strictEqual(hecho.nombre, esperado.estado <= 1 ? programa + '-' + programa + '.csv' : null, programa);
+    await captura(pagina, 'tabla-' + programa);
+  }
+  assert.deepStrictEqual(pagina.errores, []);
   await pagina.close();
 });
 

@@ -47,3 +47,11 @@ function descargar(nombreFichero, contenido, tipo) {
   enlace.remove();
   setTimeout(() => URL.revokeObjectURL(enlace.href), 1000);
 }
+
+// The bytes of the texts as a console shows them: each its Latin-1
+// character, 0xE7 as ñ (common/platform/charset.hpp).
+function comoPantalla(trozos) {
+  let texto = '';
+  for (const trozo of trozos) for (const b of trozo) texto += String.fromCharCode(b === 0xe7 ? 0xf1 : b);
+  return texto;
+}

@@ -39,9 +39,6 @@
     campos.appendChild(fieldset);
   }
 
-  // The bytes of the texts as a console shows them (0xE7 as ñ).
-  const comoPantalla = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b === 0xe7 ? 0xf1 : b)).join('');
-
   async function calcular() {
     const argumentos = [];
     for (const entrada of campos.querySelectorAll('input, select')) {
@@ -66,9 +63,8 @@
     estado.textContent = 'Calculando…';
     const instancia = await ejecutarPrograma(nombre, argumentos, host);
     const valor = await terminado;
-    const unir = (trozos) => comoPantalla(trozos.flatMap((t) => Array.from(t)));
-    document.getElementById('informe').textContent = unir(salida);
-    document.getElementById('errores').textContent = unir(errores);
+    document.getElementById('informe').textContent = comoPantalla(salida);
+    document.getElementById('errores').textContent = comoPantalla(errores);
     const dibujo = document.getElementById('dibujo');
     const descargas = document.getElementById('descargas');
     dibujo.replaceChildren();
