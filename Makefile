@@ -144,6 +144,10 @@ browser_env = RIEGO_WEB_DIR=$(CURDIR)/build/web RIEGO_SOURCE_DIR=$(CURDIR) RIEGO
 test-browser: need-test-browser web
 	$(browser_env) node --test web/test/pagina.test.js
 
+# The page's size and speed (bench/web/pagina.js): figures, not a test.
+bench-web: need-bench-web web build
+	$(browser_env) node bench/web/pagina.js build/web . build/default/laterales/laterales
+
 # The Linux and the Windows build compared: powl and log10l on the arguments
 # of the suite's formulas (bit patterns), and SCRIPTS random keyboard
 # scripts per program (standard output, exit status, error line).

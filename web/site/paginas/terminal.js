@@ -31,6 +31,7 @@
     estado: null,            // the exit status, or 'interrumpido'
     escrituras: 0,           // writes the terminal has not drawn yet
     texto: () => textoDeLaTerminal(),
+    primeraEspera: null,     // ms from the page's navigation to the program's first wait
   };
   let actual = null;  // the run being typed to
 
@@ -93,6 +94,7 @@
         return new Promise((resolver) => {
           corrida.espera = { resolver, tamano };
           sesion.lecturas.push(sesion.mostrados);
+          if (sesion.primeraEspera === null) sesion.primeraEspera = performance.now();
           sesion.esperando = corrida.listo.length === 0;
           entregar(corrida);
         });
