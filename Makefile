@@ -23,7 +23,7 @@ packages_web := emscripten node-acorn googletest
 packages_test-web := $(packages_web)
 packages_test-browser := $(packages_web) chromium
 packages_bench-web := $(packages_test-browser)
-packages_dist := $(packages_windows) mandoc zip
+packages_dist := $(packages_windows) $(packages_web) mandoc zip
 packages_fuzz := clang libclang-rt-14-dev
 # What make test uses when it is there: the terminal sessions (tmux, skipped
 # without it) and the manual pages (groff).
@@ -167,13 +167,14 @@ differential: build need-test-windows windows
 	python3 tests/tools/differential.py --scripts $(SCRIPTS) --jobs $(JOBS) --keep $(checks)/differential \
 	  build/default build/windows
 
-# The three packages in build/dist/: the Linux archive and Debian package
-# (CPack), the Windows zip. `make test` then checks what each holds.
-dist: build need-dist windows
+# The four packages in build/dist/: the Linux archive and Debian package
+# (CPack), the Windows zip and the page's zip. `make test` then checks what each holds.
+dist: build need-dist windows web
 	rm -rf build/dist
 	cd build/default && cpack -B $(CURDIR)/build/dist >/dev/null
 	rm -rf build/dist/_CPack_Packages
 	cmake --build --preset windows --target windows_zip
+	cmake --build --preset wasm --target web_zip
 	@ls -l build/dist
 
 # A copy of the sources configured as if GoogleTest and Google Benchmark were
