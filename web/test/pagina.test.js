@@ -134,8 +134,8 @@ test('a laterales session at the terminal is its transcript, with the ñ', async
   await pagina.close();
 });
 
-test('a tuberias session at the terminal is its transcript', async (t) => {
-  const pagina = await sesionDeTranscripcion(t, 'tuberias', 'case1_12mm');
+test('a tuberias session at the terminal is its transcript, with "/" and commas', async (t) => {
+  const pagina = await sesionDeTranscripcion(t, 'tuberias', 'reuse');
   if (!pagina) return;
   await captura(pagina, 'terminal-tuberias');
   await pagina.close();
@@ -171,6 +171,19 @@ test('Ctrl-D at a question ends the input with the program\'s message; Ctrl-C en
   sesion = await pagina.evaluate(() => ({ estado: window.riegoSesion.estado, texto: window.riegoSesion.texto() }));
   assert.strictEqual(sesion.estado, null);
   assert.ok(!sesion.texto.includes('^C'), 'the terminal starts afresh');
+
+  // A mistyped answer, corrected with Backspace before Enter, then one
+  // left wrong: at a terminal the program says why and asks again.
+  await pagina.keyboard.type('1x');
+  await pagina.keyboard.press('Backspace');
+  await pagina.keyboard.press('Backspace');
+  await teclear(pagina, 'x');
+  await hastaQueEspere(pagina);
+  sesion = await pagina.evaluate(() => ({ estado: window.riegoSesion.estado, texto: window.riegoSesion.texto() }));
+  const ultimas = sesion.texto.split('\n').slice(-2);
+  assert.strictEqual(ultimas[0].trimEnd(), 'x');  // the blank Backspace left
+  assert.match(ultimas[1], /^tolerancias: entrada no valida: /);
+  assert.strictEqual(sesion.estado, null, 'the program asks again');
   assert.deepStrictEqual(pagina.errores, []);
   await pagina.close();
 });
