@@ -4,7 +4,7 @@
 // perfil form, the table picker; no request outside 127.0.0.1; a screenshot
 // of each page in the build folder.
 //
-// usage: node --test web/test/  (make test-browser), with RIEGO_WEB_DIR
+// usage: node --test web/test/pagina.test.js (make test-browser), with RIEGO_WEB_DIR
 // (build/web), RIEGO_SOURCE_DIR and RIEGO_WASM_DIR (build/wasm).
 const test = require('node:test');
 const assert = require('node:assert');
