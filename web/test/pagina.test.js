@@ -141,7 +141,7 @@ test('a tuberias session at the terminal is its transcript, with "/" and commas'
   await pagina.close();
 });
 
-test('Ctrl-D at a question ends the input with the program\'s message; Ctrl-C ends it; a new start', async (t) => {
+test('Ctrl-D at a question ends the input with the program\'s message; Ctrl-C ends it; a new start, offline', async (t) => {
   const pagina = await abrir(t, 'terminal.html?programa=tolerancias');
   if (!pagina) return;
   await pagina.click('#terminal');
@@ -154,6 +154,8 @@ test('Ctrl-D at a question ends the input with the program\'s message; Ctrl-C en
   assert.strictEqual(sesion.estado, 1);
   assert.strictEqual(sesion.texto.split('\n').pop(), 'tolerancias: fin de la entrada de datos');
 
+  // Once a program has run, the page needs no connection to run it again.
+  await pagina.setOfflineMode(true);
   await pagina.click('#de-nuevo');
   await hastaQueEspere(pagina);
   await pagina.keyboard.type('12');

@@ -16,15 +16,34 @@ function cargarPrograma(nombre) {
   return modulosCargados[nombre];
 }
 
+// The program's WebAssembly, fetched and compiled once: every run after
+// the first starts from it with no request, so that the page goes on
+// working without a connection once a program has run.
+const compilados = {};
+
+function compilarPrograma(nombre) {
+  if (!compilados[nombre]) {
+    const direccion = 'programas/' + nombre + '.wasm';
+    compilados[nombre] = WebAssembly.compileStreaming(fetch(direccion))
+      // A host that does not send .wasm as application/wasm: the bytes, then.
+      .catch(() => fetch(direccion).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+  }
+  return compilados[nombre];
+}
+
 // Runs `nombre` with `argumentos` and the host; resolves to the instance
 // once it has started (its FS holds the files it writes).
 async function ejecutarPrograma(nombre, argumentos, host) {
   const crear = await cargarPrograma(nombre);
+  const modulo = await compilarPrograma(nombre);
   return crear({
     riegoHost: host,
     arguments: argumentos,
     thisProgram: nombre,
-    locateFile: (fichero) => 'programas/' + fichero,
+    instantiateWasm(importaciones, recibir) {
+      WebAssembly.instantiate(modulo, importaciones).then((instancia) => recibir(instancia, modulo));
+      return {};
+    },
   });
 }
 
