@@ -3,8 +3,10 @@
 //   the index, a dialogue's terminal page, perfil's form, and the whole site;
 // - from navigation to the first prompt of laterales in headless Chromium on
 //   127.0.0.1 (the median of fresh loads, the browser's cache off);
-// - one whole laterales run (a transcript's answers given at once) in the
-//   browser, under node and natively, and their ratios (medians).
+// - laterales' end-fed calculation from the diameter, 65536 emitters
+//   (case1_many_emitters), done 20 000 times in one session whose answers
+//   are given at once, in the browser, under node and natively (medians),
+//   so that the calculations, not the start-up, make the time.
 //
 // usage: node bench/web/pagina.js WEB_DIR SOURCE_DIR NATIVE_LATERALES
 const fs = require('fs');
@@ -16,8 +18,12 @@ const { arrancar } = require('../../web/test/navegador');
 
 const [webDir, sourceDir, native] = process.argv.slice(2);
 const caso = path.join(sourceDir, 'tests', 'transcripts', 'laterales', 'case1_many_emitters');
-const entrada = fs.readFileSync(caso + '.in');
+const CALCULOS = 20000;
+// The case's answers up to the menu again (its last line, 3, ends the program).
+const una = fs.readFileSync(caso + '.in', 'latin1').replace(/3\n$/, '');
+const entrada = Buffer.from(una.repeat(CALCULOS) + '3\n', 'latin1');
 const RUNS = 15;
+const VECES = 7;
 
 const gzip = (fichero) => zlib.gzipSync(fs.readFileSync(path.join(webDir, fichero)), { level: 9 }).length;
 const suma = (ficheros) => ficheros.reduce((s, f) => s + gzip(f), 0);
@@ -61,7 +67,7 @@ async function enElNavegador(navegador, origen) {
     const datos = new Uint8Array(bytes);
     const medidas = [];
     for (let k = 0; k < runs; k++) {
-      let leido = 0, fin;
+      let leido = 0, fin, valor;
       const hecho = new Promise((r) => { fin = r; });
       const inicio = performance.now();
       await ejecutarPrograma('laterales', [], {
@@ -70,20 +76,21 @@ async function enElNavegador(navegador, origen) {
         read(fd, n) { const t = datos.subarray(leido, leido + n); leido += t.length; return t; },
         exited: (v) => fin(v),
       });
-      await hecho;
+      valor = await hecho;
+      if (valor !== 0) throw new Error('laterales ended with ' + valor);
       medidas.push(performance.now() - inicio);
     }
     return medidas;
-  }, Array.from(entrada), RUNS);
+  }, Array.from(entrada), VECES);
   await pagina.close();
   return mediana(veces);
 }
 
 function cronometrar(orden, argumentos) {
   const veces = [];
-  for (let k = 0; k < RUNS; k++) {
+  for (let k = 0; k < VECES; k++) {
     const inicio = process.hrtime.bigint();
-    const r = spawnSync(orden, argumentos, { input: entrada });
+    const r = spawnSync(orden, argumentos, { input: entrada, maxBuffer: 1 << 30 });
     if (r.status !== 0) throw new Error(orden + ' ended with ' + r.status);
     veces.push(Number(process.hrtime.bigint() - inicio) / 1e6);
   }
@@ -103,11 +110,13 @@ function cronometrar(orden, argumentos) {
     const navegador = await enElNavegador(chromium.navegador, servidor.origen);
     const nodo = cronometrar('node', [path.join(webDir, '..', 'wasm', 'laterales', 'laterales.js')]);
     const nativo = cronometrar(native, []);
-    console.log('one laterales run (case1_many_emitters, medians of ' + RUNS + '):');
-    console.log('  in the browser (instance and run) ' + navegador.toFixed(1) + ' ms');
-    console.log('  under node (process)              ' + nodo.toFixed(1) + ' ms');
-    console.log('  native (process)                  ' + nativo.toFixed(1) + ' ms');
-    console.log('  browser / native                  ' + (navegador / nativo).toFixed(1));
+    console.log(CALCULOS + ' laterales calculations (case1_many_emitters) in one session, medians of ' + VECES + ':');
+    const linea = (que, ms) => console.log('  ' + que.padEnd(36) + ms.toFixed(0) + ' ms, ' +
+      (1000 * ms / CALCULOS).toFixed(1) + ' us each');
+    linea('in the browser (instance and run)', navegador);
+    linea('under node (process)', nodo);
+    linea('native (process)', nativo);
+    console.log('  browser / native                    ' + (navegador / nativo).toFixed(1));
   } finally {
     await chromium.cerrar();
     await servidor.cerrar();
