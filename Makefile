@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 # One target at a time: the parallel work is inside each build.
 .NOTPARALLEL:
 .PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows \
-        aarch64 test-aarch64 pow-check differential dist minimal-build clean
+        aarch64 test-aarch64 web test-web test-browser bench-web pow-check differential dist minimal-build clean
 
 # The Debian packages beyond the compiler, CMake and the test libraries that
 # a target needs, the one list of them: `make need-<target>` installs those
@@ -17,7 +17,13 @@ packages_windows := g++-mingw-w64-x86-64 googletest
 packages_test-windows := $(packages_windows) wine wine64
 packages_aarch64 := g++-aarch64-linux-gnu googletest
 packages_test-aarch64 := $(packages_aarch64) qemu-user
-packages_dist := $(packages_windows) mandoc zip
+# WebAssembly: emscripten runs under node, its optimiser needs acorn; the
+# page's test drives Debian's chromium.
+packages_web := emscripten node-acorn googletest
+packages_test-web := $(packages_web)
+packages_test-browser := $(packages_web) chromium
+packages_bench-web := $(packages_test-browser)
+packages_dist := $(packages_windows) $(packages_web) mandoc zip
 packages_fuzz := clang libclang-rt-14-dev
 # What make test uses when it is there: the terminal sessions (tmux, skipped
 # without it) and the manual pages (groff).
@@ -111,6 +117,37 @@ test-windows: need-test-windows windows
 test-aarch64: need-test-aarch64 aarch64
 	ctest --preset aarch64
 
+# The suite in WebAssembly (build/wasm/<program>/<program>.js, run by node)
+# and the whole test suite under node.
+# The page (build/web/) comes with it, with xterm.js from the npm packages
+# of web/package-lock.json (exact versions), installed into build/npm when
+# missing or changed; npm comes with Debian's nodejs or its own package.
+npm_dir := build/npm
+npm_installed := $(npm_dir)/node_modules/.package-lock.json
+
+$(npm_installed): web/package.json web/package-lock.json
+	@command -v npm >/dev/null || ./.ci/need-packages npm
+	mkdir -p $(npm_dir)
+	cp web/package.json web/package-lock.json $(npm_dir)/
+	cd $(npm_dir) && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+
+web: need-web $(npm_installed)
+	$(MAKE) --no-print-directory preset-wasm
+
+test-web: need-test-web web
+	ctest --preset wasm
+
+# The page in headless Chromium (web/test/pagina.test.js), served on
+# 127.0.0.1; screenshots of its pages in build/web-screenshots/.
+browser_env = RIEGO_WEB_DIR=$(CURDIR)/build/web RIEGO_SOURCE_DIR=$(CURDIR) RIEGO_WASM_DIR=$(CURDIR)/build/wasm \
+  NODE_PATH=$(CURDIR)/$(npm_dir)/node_modules
+test-browser: need-test-browser web
+	$(browser_env) node --test web/test/pagina.test.js
+
+# The page's size and speed (bench/web/pagina.js): figures, not a test.
+bench-web: need-bench-web web build
+	$(browser_env) node bench/web/pagina.js build/web . build/default/laterales/laterales
+
 # The Linux and the Windows build compared: powl and log10l on the arguments
 # of the suite's formulas (bit patterns), and SCRIPTS random keyboard
 # scripts per program (standard output, exit status, error line).
@@ -130,13 +167,14 @@ differential: build need-test-windows windows
 	python3 tests/tools/differential.py --scripts $(SCRIPTS) --jobs $(JOBS) --keep $(checks)/differential \
 	  build/default build/windows
 
-# The three packages in build/dist/: the Linux archive and Debian package
-# (CPack), the Windows zip. `make test` then checks what each holds.
-dist: build need-dist windows
+# The four packages in build/dist/: the Linux archive and Debian package
+# (CPack), the Windows zip and the page's zip. `make test` then checks what each holds.
+dist: build need-dist windows web
 	rm -rf build/dist
 	cd build/default && cpack -B $(CURDIR)/build/dist >/dev/null
 	rm -rf build/dist/_CPack_Packages
 	cmake --build --preset windows --target windows_zip
+	cmake --build --preset wasm --target web_zip
 	@ls -l build/dist
 
 # A copy of the sources configured as if GoogleTest and Google Benchmark were

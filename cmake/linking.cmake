@@ -23,3 +23,15 @@ function(riego_program_link_options program)
     target_link_options(${program} PRIVATE -static-pie)
   endif()
 endfunction()
+
+# WebAssembly (emscripten): the programs and the tests run under node, on the
+# real files and streams (NODERAWFS), the module compiled as it loads (node's
+# fetch cannot fetch a file path), the runtime ended at exit so that the
+# status is the program's. A target with RIEGO_WEB_PAGE set is for the page
+# instead (web.cmake) and takes the page's options.
+if(EMSCRIPTEN)
+  set(not_page "$<NOT:$<BOOL:$<TARGET_PROPERTY:RIEGO_WEB_PAGE>>>")
+  add_link_options(-sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+    "$<${not_page}:-sNODERAWFS=1>" "$<${not_page}:-sENVIRONMENT=node>"
+    "$<${not_page}:-sWASM_ASYNC_COMPILATION=0>")
+endif()

@@ -16,9 +16,14 @@
 #   (KERNEL32, MSVCRT, and SHELL32 for the wide command line), each
 #   HTML page is its manual page (title and sections); LEEME.txt is the
 #   source's LEEME.md in UTF-8 with a byte-order mark and every line ended
-#   by CR LF.
-# Exit status 77 (skipped) when none of the three packages of this version
-# has been made.
+#   by CR LF;
+# - the web zip holds the static site in its one top folder
+#   riego-localizado-<version>-web/: the pages, their scripts, programas/
+#   <program>.js and .wasm for each program (a WebAssembly module) and
+#   xterm.js, and nothing else; every address in the pages is the site's
+#   own (no http: or https: in a src or href).
+# Exit status 77 (skipped) when none of the packages of this version has
+# been made.
 #
 # usage: check_packages.sh DIST_DIR VERSION SOURCE_DIR PROGRAM...
 set -u
@@ -31,7 +36,8 @@ doc=share/doc/$name
 tgz=$dist/$name-$version-linux-x86_64.tar.gz
 deb=$dist/${name}_${version}_amd64.deb
 zip=$dist/$name-$version-windows-x86_64.zip
-if [ ! -e "$tgz" ] && [ ! -e "$deb" ] && [ ! -e "$zip" ]; then
+webzip=$dist/$name-$version-web.zip
+if [ ! -e "$tgz" ] && [ ! -e "$deb" ] && [ ! -e "$zip" ] && [ ! -e "$webzip" ]; then
   echo "no packages of version $version in $dist (make dist makes them)"
   exit 77
 fi
@@ -49,12 +55,17 @@ expect() {
     case $format in
       archive|deb) printf 'bin/%s\nshare/man/man1/%s.1\n' "$program" "$program" ;;
       windows) printf '%s.exe\n%s.html\n' "$program" "$program" ;;
+      web) printf 'programas/%s.js\nprogramas/%s.wasm\n' "$program" "$program" ;;
     esac
   done
   case $format in
     archive) echo LEEME.md ;;
     deb) echo "$doc/LEEME.md" ;;
     windows) echo LEEME.txt ;;
+    web) printf '%s\n' index.html ayuda.html terminal.html formulario.html tabla.html estilo.css \
+           paginas/programas.js paginas/formularios.js paginas/tablas.js paginas/ejecutar.js \
+           paginas/terminal.js paginas/formulario.js paginas/tabla.js \
+           xterm/xterm.js xterm/xterm.css xterm/LICENSE ;;
   esac
 }
 
@@ -128,6 +139,24 @@ else
       cmp -s "$work/deb/usr/bin/$program" "$work/tgz/$top/bin/$program" || fail "$program differs between the archive and the Debian package"
     done
   fi
+fi
+
+# The web zip.
+if [ ! -f "$webzip" ]; then
+  fail "$webzip is missing"
+else
+  webtop=$name-$version-web
+  unzip -Z1 "$webzip" | grep -v '/$' | sort >"$work/web.list"
+  expect web "${programs[@]}" | sed "s|^|$webtop/|" | sort >"$work/web.expected"
+  diff "$work/web.expected" "$work/web.list" >"$work/diff" || { fail "the web zip's files (expected, then held):"; cat "$work/diff"; }
+  mkdir -p "$work/web"
+  unzip -q "$webzip" -d "$work/web"
+  for program in "${programs[@]}"; do
+    wasm=$work/web/$webtop/programas/$program.wasm
+    [ -f "$wasm" ] && [ "$(head -c 4 "$wasm" | od -An -tx1 | tr -d ' ')" = 0061736d ] || fail "programas/$program.wasm is not a WebAssembly module"
+    grep -qF "'$program'" "$work/web/$webtop/paginas/programas.js" || fail "the page's list lacks $program"
+  done
+  if grep -EHn '(src|href)="(https?:)?//' "$work/web/$webtop"/*.html; then fail "a page names an address outside the site"; fi
 fi
 
 # The Windows zip.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -26,6 +27,25 @@ Refusal usage(std::string line) { return {std::move(line), 64}; }
 
 std::string see_help() { return "; vease perfil --help"; }
 
+// The double nearest to a decimal already checked to be one. The C++
+// library of the WebAssembly build (emscripten's libc++ 13) has no
+// from_chars for doubles; its C library's strtod rounds correctly too, and
+// reads the point in the "C" locale, which the programs never leave.
+std::optional<double> nearest_double(std::string_view digits) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+    const std::string text(digits);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return v;
+#else
+    double v = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return v;
+#endif
+}
+
 }  // namespace
 
 std::optional<double> parse_number(std::string_view text) {
@@ -49,9 +69,9 @@ std::optional<double> parse_number(std::string_view text) {
     }
     if (p != t.size()) return std::nullopt;
     const char* first = t.data() + (t[0] == '+' ? 1 : 0);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
-    if (ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+    const std::string_view digits_text(first, static_cast<std::size_t>(t.data() + t.size() - first));
+    const std::optional<double> v = nearest_double(digits_text);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 

@@ -16,7 +16,8 @@ while read -r program case answer shown kinds; do
   case $program in ''|'#'*) continue ;; esac
   exe=$bin/$program/$program
   [ -x "$exe" ] || exe=$exe.exe
-  [ -x "$exe" ] || continue
+  [ -x "$exe" ] || [ ! -f "${exe%.exe}.js" ] || exe=${exe%.exe}.js  # WebAssembly, run by node
+  [ -f "$exe" ] || continue
   base=$cases/$program/$case
   head -n "$shown" "$base.out" >"$work/expected"
   for ((k = 0; k < ${#kinds}; k++)); do

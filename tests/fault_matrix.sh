@@ -19,7 +19,8 @@ while IFS='|' read -r fault program case; do
   case $fault in ''|'#'*) continue ;; esac
   exe=$bin/$program/$program
   [ -x "$exe" ] || exe=$exe.exe
-  [ -x "$exe" ] || continue
+  [ -x "$exe" ] || [ ! -f "${exe%.exe}.js" ] || exe=${exe%.exe}.js  # WebAssembly, run by node
+  [ -f "$exe" ] || continue
   base=$cases/$program/$case
   if [ ! -f "$base.in" ] || [ "$(cat "$base.status" 2>/dev/null)" != 2 ]; then
     echo "$fault: $program/$case is not a transcript ending with status 2"; failures=$((failures + 1)); continue

@@ -15,7 +15,7 @@
 set -u
 program=$1
 leeme=$2
-name=$(basename "$program" .exe)
+name=$(basename "$program" .exe); name=${name%.js}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -13,6 +13,7 @@ failed=0
 run() {  # program, arguments...
   local exe=$build/$1/$1
   [ -x "$exe" ] || exe=$exe.exe
+  [ -x "$exe" ] || [ ! -f "${exe%.exe}.js" ] || exe=${exe%.exe}.js  # WebAssembly, run by node
   shift
   ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$exe" "$@"
 }
@@ -60,7 +61,7 @@ done
 latin1() { iconv -f UTF-8 -t ISO-8859-1 <<<"$1"; }
 for p in "$@"; do
   windows=false
-  [ -x "$build/$p/$p" ] || windows=true
+  [ -x "$build/$p/$p" ] || [ -f "$build/$p/$p.js" ] || windows=true
   for locale in C.UTF-8 C; do
     help=$(LC_ALL=$locale run "$p" --help)
     manual="Manual: man $p"

@@ -4,6 +4,21 @@
 
 namespace riego {
 
+#if defined(__EMSCRIPTEN__)
+
+// WebAssembly's floating point neither traps nor keeps exception flags
+// (<fenv.h> names none there): the software extended type detects every
+// fault of the formulas itself.
+void prepare_floating_point() {}
+
+bool unmask_fault_traps() { return false; }
+
+void clear_pending_fault() noexcept {}
+
+unsigned flagged_faults() noexcept { return 0; }
+
+#else
+
 namespace {
 constexpr int fault_flags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 }  // namespace
@@ -98,6 +113,8 @@ void reset_floating_point() noexcept {
         fesetenv(FE_DFL_ENV);
     }
 }
+
+#endif
 
 #endif
 

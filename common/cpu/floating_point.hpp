@@ -1,8 +1,9 @@
 #pragma once
 // The processor's floating point: its modes, its traps and its exception
-// flags. One implementation for x86 (x87 and SSE, floating_point_x86.cpp),
-// one for every other machine through <fenv.h> (floating_point_fenv.cpp);
-// the operating system's part of a trap, the handler, is the platform's.
+// flags (floating_point.cpp): one implementation for x86 (x87 and SSE), one
+// for WebAssembly, which has neither traps nor flags, and one for every other
+// machine through <fenv.h>; the operating system's part of a trap, the
+// handler, is the platform's.
 
 #include "cpu/arithmetic_faults.hpp"
 

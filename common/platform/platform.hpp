@@ -6,8 +6,9 @@
 // command interpreter, the handler of a floating-point trap, and a
 // calculation that a fault can end alone. Everything specific to one
 // system lives in the file that implements this header for it
-// (platform_posix.cpp, platform_windows.cpp); the code above it is the same
-// on every system.
+// (platform_posix.cpp, platform_windows.cpp, platform_web.cpp for
+// WebAssembly in a browser or under node); the code above it is the same on
+// every system.
 
 #include <cstddef>
 #include <string>
@@ -84,7 +85,8 @@ struct CommandStreams {
 
 // Runs `command` with the system's command interpreter as the command string
 // (never as options) and waits for it to end; 0, or the error number when it
-// could not be started. It runs as a job of its own: at a terminal it has
+// could not be started (always ENOSYS in WebAssembly, which has no command
+// interpreter). It runs as a job of its own: at a terminal it has
 // the terminal while it runs. Nothing it starts outlives it: what it leaves
 // running ends when it returns, and when the program is ended while it runs,
 // by any signal, every process of the command ends too and the terminal goes

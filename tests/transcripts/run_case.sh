@@ -9,7 +9,7 @@
 set -u
 program=$1
 case=$2
-name=$(basename "$program" .exe)
+name=$(basename "$program" .exe); name=${name%.js}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
