@@ -15,6 +15,9 @@ bool unmask_fault_traps() { return false; }
 
 void clear_pending_fault() noexcept {}
 
+// Nothing to reset: the WebAssembly machine keeps no flags nor traps.
+void reset_floating_point() noexcept {}
+
 unsigned flagged_faults() noexcept { return 0; }
 
 #else
