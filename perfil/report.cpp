@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "arith/double_ext.hpp"
+#include "console/decimal_text.hpp"
 #include "hydraulics/friction.hpp"
 #include "hydraulics/multi_outlet.hpp"
 #include "laterales/end_fed.hpp"
@@ -52,55 +53,7 @@ Fitted fitted_pressures(const Options& o, const Solution& s) {
 
 }  // namespace
 
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
-
-// The C++ library of the WebAssembly build (emscripten's libc++ 13) has no
-// to_chars for doubles. Its C library's printf writes the exact decimal
-// rounded correctly, as to_chars does with a precision; the shortest form
-// is the fewest significant digits that read back as v, written without an
-// exponent. (Where v is a power of two, the shortest digits may lie only
-// above it, which these, the nearest at each length, miss; the arguments
-// that take the shortest form are typed decimals of few digits.)
-std::string fixed(double v, int decimals) {
-    char buffer[400];
-    if (decimals >= 0) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-        return std::string(buffer, static_cast<std::size_t>(n));
-    }
-    int digits = 1;
-    for (; digits < 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, v);
-        if (std::strtod(buffer, nullptr) == v) break;
-    }
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, v);
-    const char* e = std::strchr(buffer, 'e');
-    const int exponent = std::atoi(e + 1);
-    // The significant digits as they stand, then their point moved.
-    std::string sign = buffer[0] == '-' ? "-" : "";
-    std::string significant;
-    for (const char* c = buffer + sign.size(); c < e; ++c) {
-        if (*c != '.') significant += *c;
-    }
-    const int point = exponent + 1;  // digits before the point
-    if (point <= 0) return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + significant;
-    if (static_cast<std::size_t>(point) >= significant.size()) {
-        return sign + significant + std::string(static_cast<std::size_t>(point) - significant.size(), '0');
-    }
-    return sign + significant.substr(0, static_cast<std::size_t>(point)) + "." +
-           significant.substr(static_cast<std::size_t>(point));
-}
-
-#else
-
-std::string fixed(double v, int decimals) {
-    char buffer[400];
-    const auto result = decimals < 0
-                            ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed)
-                            : std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
-
-#endif
+std::string fixed(double v, int decimals) { return fixed_text(v, decimals); }
 
 ProfileArrays arrays_of(Solution& s) { return {s.h, s.q, s.stretch}; }
 
