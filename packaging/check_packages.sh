@@ -64,13 +64,18 @@ check_unix_tree() {  # ROOT WHAT: the programs and pages under ROOT
     local exe=$root/bin/$program
     [ -x "$exe" ] || { fail "$what: bin/$program is not an executable"; continue; }
     if readelf -S "$exe" 2>/dev/null | grep -q '\.symtab'; then fail "$what: bin/$program is not stripped"; fi
-    if [ "$program" = perfil ]; then
-      # perfil takes options, not answers: without them it names what is missing.
+    # perfil and subunidad take options, not answers: without them they name what is missing.
+    local options_line=
+    case $program in
+      perfil) options_line="perfil: faltan los datos del lateral; vease perfil --help" ;;
+      subunidad) options_line="subunidad: faltan los datos de la subunidad; vease subunidad --help" ;;
+    esac
+    if [ -n "$options_line" ]; then
       "$exe" </dev/null >/dev/null 2>"$work/err"
       local status=$?
-      [ "$status" = 64 ] || fail "$what: perfil ended with status $status without arguments, expected 64"
-      [ "$(cat "$work/err")" = "perfil: faltan los datos del lateral; vease perfil --help" ] ||
-        fail "$what: perfil wrote without arguments: $(cat "$work/err")"
+      [ "$status" = 64 ] || fail "$what: $program ended with status $status without arguments, expected 64"
+      [ "$(cat "$work/err")" = "$options_line" ] ||
+        fail "$what: $program wrote without arguments: $(cat "$work/err")"
     else
       "$exe" </dev/null >/dev/null 2>"$work/err"
       local status=$?

@@ -33,16 +33,16 @@ int main(int argc, char** argv) {
     prepare_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
     const Parsed parsed = parse_options(arguments);
-    switch (parsed.what) {
-        case Parsed::What::help: {
+    switch (parsed.request.what) {
+        case CommandLineRequest::What::help: {
             const std::string help = help_utf8() + "\nManual: " + manual_reference("perfil") + "\n";
             answer(help_in_utf8() ? help : utf8_as_latin1(help));
         }
-        case Parsed::What::version:
+        case CommandLineRequest::What::version:
             answer(version_text());
-        case Parsed::What::error:
-            fail(parsed.error, parsed.status);
-        case Parsed::What::run:
+        case CommandLineRequest::What::error:
+            fail(parsed.request.refusal.line, parsed.request.refusal.status);
+        case CommandLineRequest::What::run:
             break;
     }
     trap_arithmetic_faults({"perfil", 2, nothing_to_write, nullptr});

@@ -40,16 +40,7 @@ Parsed parse_options(const std::vector<std::string>& arguments) {
             }
         }
     }
-    switch (request.what) {
-        case CommandLineRequest::What::help: p.what = Parsed::What::help; break;
-        case CommandLineRequest::What::version: p.what = Parsed::What::version; break;
-        case CommandLineRequest::What::error:
-            p.what = Parsed::What::error;
-            p.error = request.refusal.line;
-            p.status = request.refusal.status;
-            break;
-        case CommandLineRequest::What::run: break;
-    }
+    p.request = request;
     return p;
 }
 

@@ -21,10 +21,8 @@ struct Options : ProfileOptions {
 // What the command line asks for: the calculation, or the help or the
 // version, or the one line of an error with its exit status.
 struct Parsed {
-    enum class What { run, help, version, error } what = What::run;
+    CommandLineRequest request;  // run, help, version, or the refusal
     Options options;
-    std::string error;  // the line, without the program's name and the newline
-    int status = 0;     // 64 for usage, 1 for a value out of range
 };
 
 Parsed parse_options(const std::vector<std::string>& arguments);
