@@ -47,14 +47,8 @@ std::string shortfall_text(const Options& o, const Solution& s) {
     std::string t = "DISENO DE LA SUBUNIDAD: NINGUNA ELECCION DEL CATALOGO CUMPLE\n\n";
     t += report_row("Uniformidad objetivo (%)", percent(*o.target));
     t += report_row("La mejor alcanzada, EU (%)", percent(s.eu), "faltan " + percent(*o.target - s.eu));
-    t += "\nCon estos tubos (no es un diseno: no cumple)\n";
-    t += report_row("Laterales: diametro interior (mm)", fixed(s.pipes.lateral_D, 4), "nominal " + s.pipes.lateral_name);
-    const ManifoldPipe& p = s.subunit.pipe;
-    for (std::int32_t k = 0; k < p.count; ++k) {
-        const std::string label = p.count == 1 ? "Terciaria" : "Terciaria, tramo " + std::to_string(k + 1);
-        t += report_row(label + ": diametro interior (mm)", fixed(p.sections[k].D, 4), "nominal " + s.pipes.section_names[k]);
-        t += report_row(label + ": longitud (m)", fixed(section_length(s.subunit, k), 4));
-    }
+    t += "\nCon estos tubos, que no la cumplen (no es un diseno)\n";
+    t += pipes_text(s);
     return t;
 }
 

@@ -99,18 +99,20 @@ std::string where(const EmitterPlace& p) {
     return "salida " + integer(p.outlet + 1) + ", lado " + integer(p.side + 1) + ", emisor " + integer(p.emitter + 1);
 }
 
-std::string pipe_rows(const Solution& s) {
+}  // namespace
+
+std::string pipes_text(const Solution& s) {
     const Subunit& u = s.subunit;
     const Pipes& p = s.pipes;
     const auto named = [](const std::string& name) { return name.empty() ? std::string() : "nominal " + name; };
-    std::string t = "\nTuberias\n";
-    t += report_row("Laterales: diametro interior (mm)", fixed(p.lateral_D, 4), named(p.lateral_name));
+    std::string t = "\nTuberias (diametros interiores)\n";
+    t += report_row("Laterales: diametro (mm)", fixed(p.lateral_D, 4), named(p.lateral_name));
     double laid = lateral_length(u.side[0]);
     if (u.sides == 2) laid += lateral_length(u.side[1]);
     t += report_row("Laterales: longitud total (m)", fixed(laid * u.geometry.m, 4));
     for (std::int32_t k = 0; k < u.pipe.count; ++k) {
         const std::string label = u.pipe.count == 1 ? "Terciaria" : "Terciaria, tramo " + integer(k + 1);
-        t += report_row(label + ": diametro interior (mm)", fixed(u.pipe.sections[k].D, 4), named(p.section_names[k]));
+        t += report_row(label + ": diametro (mm)", fixed(u.pipe.sections[k].D, 4), named(p.section_names[k]));
         t += report_row(label + ": longitud (m)", fixed(section_length(u, k), 4));
     }
     if (p.priced) {
@@ -120,8 +122,6 @@ std::string pipe_rows(const Solution& s) {
     }
     return t;
 }
-
-}  // namespace
 
 std::string report_text(const Options& o, const Solution& s) {
     const Subunit& u = s.subunit;
@@ -182,7 +182,7 @@ std::string report_text(const Options& o, const Solution& s) {
         t += "  " + padded(integer(j + 1), 6) + padded(fixed(u.geometry.position(j), 4), 12) +
              padded(fixed(s.head[j], 4), 12) + padded(fixed(s.outlet_flow[j], 3), 14) + "\n";
     }
-    t += pipe_rows(s);
+    t += pipes_text(s);
     return t;
 }
 

@@ -56,6 +56,8 @@ double pipe_volume(double D, double length);
 double inner_volume(const Subunit& s);
 
 std::string report_text(const Options& o, const Solution& s);
+// The report's last block: the pipes, their lengths and their cost.
+std::string pipes_text(const Solution& s);
 std::string table_text(const Options& o, const Solution& s);     // --tabla-laterales
 std::string emitters_text(const Options& o, const Solution& s);  // --emisores
 std::string svg_text(const Options& o, const Solution& s);

@@ -8,7 +8,7 @@
 # Windows build).
 set -u
 program=$1
-case=$2
+case=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 name=$(basename "$program" .exe)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,6 +21,8 @@ if [ -f "$case.args" ]; then
 fi
 input=/dev/null
 [ -f "$case.in" ] && input=$case.in
+# From the case's folder, so that a case names its files (a catalogue) there.
+cd "$(dirname "$case")" || exit 1
 ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$program" ${arguments[@]+"${arguments[@]}"} <"$input" >"$work/out" 2>"$work/err"
 status=$?
 expected_status=$(cat "$case.status")
