@@ -13,10 +13,12 @@ namespace {
 // Section boundaries at no more than this many outlets.
 constexpr std::int32_t max_boundaries = 40;
 // The estimate: samples of a lateral's curve, their spacing in head (the
-// far end's, 1 % apart from 5 % of the mean flow's head up), and how near
-// the target an estimate must come to be solved exactly.
-constexpr std::int32_t curve_samples = 600;
-constexpr double curve_ratio = 1.01;
+// far end's, 2 % apart from a thousandth of the mean flow's head to ten
+// thousand times it), and how near the target an estimate must come to be
+// solved exactly.
+constexpr std::int32_t curve_samples = 820;
+constexpr double curve_ratio = 1.02;
+constexpr double curve_lowest = 1e-3;
 constexpr double estimate_guard = 2e-4;
 
 std::vector<std::string_view> fields_of(std::string_view line) {
@@ -101,7 +103,7 @@ struct LateralCurve {
 LateralCurve curve_of(const ProfileLateral& lateral, double ha, const ProfileArrays& scratch) {
     LateralCurve c;
     const Branch branch = far_branch(lateral.geometry);
-    double h_end = 0.05 * ha;
+    double h_end = curve_lowest * ha;
     for (std::int32_t k = 0; k < curve_samples; ++k, h_end *= curve_ratio) {
         const double H = backstep(lateral, branch, h_end, scratch);
         c.H.push_back(H);
@@ -111,9 +113,18 @@ LateralCurve curve_of(const ProfileLateral& lateral, double ha, const ProfileArr
     return c;
 }
 
-// The quadratic through the three samples nearest H; false outside them.
+// The quadratic through the three samples nearest H; below the lowest, the
+// lowest scaled down to nothing at H = 0, a lateral nearly dry, whose least
+// flow is below the lowest sample's and so its subunit's EU too, far below
+// any target; false above the highest.
 bool curve_at(const LateralCurve& c, double H, double& Q, double& q_min) {
-    if (!(H >= c.H.front() && H <= c.H.back())) return false;
+    if (!(H <= c.H.back())) return false;
+    if (H < c.H.front()) {
+        const double share = H > 0.0 ? H / c.H.front() : 0.0;
+        Q = share * c.Q.front();
+        q_min = share * c.q_min.front();
+        return true;
+    }
     auto k = static_cast<std::size_t>(std::upper_bound(c.H.begin(), c.H.end(), H) - c.H.begin());
     k = std::clamp<std::size_t>(k, 1, c.H.size() - 2);
     const double x0 = c.H[k - 1], x1 = c.H[k], x2 = c.H[k + 1];
@@ -211,6 +222,7 @@ struct Estimator {
         u.pipe.i = base.pipe.i;
         const ManifoldGeometry& g = u.geometry;
         const double n = static_cast<double>(u.emitters());
+        const PreparedManifold manifold = prepared(u.pipe);
         double least = 0;
         const ProfileArrays arrays{exact_h, exact_q, exact_stretch};
         const auto mean = [&](double h_last) {
@@ -219,7 +231,7 @@ struct Estimator {
             for (std::int32_t j = g.m - 1; j >= 0; --j) {
                 for (std::int32_t side = 0; side < u.sides; ++side) {
                     double q = 0, q_min = 0;
-                    if (!curve_at(lc.curves[side], h, q, q_min)) {
+                    if (!curve_at(lc.curves[side], h, q, q_min)) {  // above the curve: the lateral exactly
                         const auto offset = static_cast<std::size_t>(lateral_offset(u, j, side));
                         const auto m = static_cast<std::size_t>(u.side[side].geometry.n);
                         const ProfileArrays a{arrays.h.subspan(offset, m), arrays.q.subspan(offset, m),
@@ -231,7 +243,7 @@ struct Estimator {
                     least = std::fmin(least, q_min);
                 }
                 const double x = g.position(j), inner = j == 0 ? 0.0 : g.position(j - 1);
-                h = h + manifold_friction(u.pipe, inner, x, Q, y) + u.pipe.i * (x - inner);
+                h = h + manifold_friction(manifold, inner, x, Q, y) + u.pipe.i * (x - inner);
             }
             return Q / n;
         };
@@ -241,7 +253,7 @@ struct Estimator {
             lc.slope = o.x * qa / lc.h_last;
             lc.started = true;
         }
-        const WarmRoot r = warm_increasing_root(mean, lc.h_last, lc.slope, qa, 1e-9 * qa);
+        const WarmRoot r = warm_increasing_root(mean, lc.h_last, lc.slope, qa, 1e-6 * qa);
         if (std::isfinite(r.x) && r.slope > 0.0 && std::isfinite(r.slope)) {
             lc.h_last = r.x;
             lc.slope = r.slope;
@@ -344,34 +356,50 @@ Design design_subunit(const Options& o, const Catalogue& cat) {
         ++d.solved;
         return s.eu;
     };
-    for (const Choice& c : choices) {
+    std::vector<double> estimates(choices.size(), NAN);
+    const auto estimate = [&](std::size_t k) {
+        if (std::isnan(estimates[k])) {
+            const Choice& c = choices[k];
+            estimates[k] = estimators[c.lateral].eu(manifold_of(manifolds[c.manifold], cat, g));
+            ++d.estimated;
+        }
+        return estimates[k];
+    };
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+        const Choice& c = choices[k];
         if (laterals[c.lateral].bound < target) continue;
-        ++d.estimated;
-        const double estimate = estimators[c.lateral].eu(manifold_of(manifolds[c.manifold], cat, g));
-        if (!(estimate >= target - estimate_guard)) continue;
+        if (!(estimate(k) >= target - estimate_guard)) continue;
         if (exact(c) >= target && finite_solution(laterals[c.lateral].solution)) {
             d.met = true;
             d.solution = laterals[c.lateral].solution;
             return d;
         }
     }
-    // Nothing meets the target: every choice estimated, those near the best
-    // solved exactly, the best of them kept.
-    std::vector<double> estimates(choices.size());
+    // Nothing meets the target: the best estimates, over every choice whose
+    // lateral could still reach them (its bound above the best so far), and
+    // the ten best solved exactly, the best of them kept.
     double best_estimate = -INFINITY;
     for (std::size_t k = 0; k < choices.size(); ++k) {
-        const Choice& c = choices[k];
-        estimates[k] = estimators[c.lateral].eu(manifold_of(manifolds[c.manifold], cat, g));
-        ++d.estimated;
-        if (estimates[k] > best_estimate) best_estimate = estimates[k];
+        if (!std::isnan(estimates[k])) best_estimate = std::fmax(best_estimate, estimates[k]);
     }
-    double best = -INFINITY;
     for (std::size_t k = 0; k < choices.size(); ++k) {
-        if (!(estimates[k] >= best_estimate - estimate_guard)) continue;
-        const double eu = exact(choices[k]);
+        if (laterals[choices[k].lateral].bound < best_estimate - estimate_guard) continue;
+        best_estimate = std::fmax(best_estimate, estimate(k));
+    }
+    constexpr std::size_t best_kept = 10;
+    std::vector<std::pair<double, std::size_t>> ranked;
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+        if (!std::isnan(estimates[k])) ranked.push_back({-estimates[k], k});
+    }
+    const std::size_t kept = std::min(best_kept, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end());
+    double best = -INFINITY;
+    for (std::size_t r = 0; r < kept; ++r) {
+        const Choice& c = choices[ranked[r].second];
+        const double eu = exact(c);
         if (eu > best) {
             best = eu;
-            d.solution = laterals[choices[k].lateral].solution;
+            d.solution = laterals[c.lateral].solution;
         }
     }
     return d;

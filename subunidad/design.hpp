@@ -18,12 +18,13 @@
 // head of the mean flow, does not reach the target cannot reach it in any
 // manifold (some outlet gives its laterals no more than the mean flow, and
 // their least flow rises with the head); (2) each choice is first solved
-// with every lateral's flow and least flow interpolated from 600 exact
-// solves of it (quadratic interpolation, 1 % apart in head, an error near
-// 1e-7), and solved exactly only when that estimate is within 2e-4 of the
+// with every lateral's flow and least flow interpolated from 820 exact
+// backsteps of it (quadratic interpolation, 2 % apart in head, from a
+// thousandth to ten thousand times the mean flow's head: an error of 1e-6
+// or less), and solved exactly only when that estimate is within 2e-4 of the
 // target or above it. When nothing meets the target, every choice is
-// estimated and the best ones solved exactly: the best uniformity reached,
-// and with which pipes.
+// estimated and the ten best estimates solved exactly: the best uniformity
+// reached among them, and with which pipes.
 
 #include <cstdint>
 #include <optional>

@@ -79,7 +79,12 @@ std::string svg_text(const Options& o, const Solution& s) {
          c2(bottom - top) + "\" fill=\"none\" stroke=\"black\"/>\n";
     t += "<polyline id=\"terciaria\" fill=\"none\" stroke=\"#1f3f9f\" stroke-width=\"1.5\" points=\"" + c2(sx(0.0)) +
          "," + c2(sy(s.H0));
-    for (std::int32_t j = 0; j < g.m; ++j) t += " " + c2(sx(g.position(j))) + "," + c2(sy(s.head[j]));
+    for (std::int32_t j = 0; j < g.m; ++j) {
+        t += ' ';
+        t += c2(sx(g.position(j)));
+        t += ',';
+        t += c2(sy(s.head[j]));
+    }
     t += "\"/>\n";
     const std::int32_t jm = s.figures.min_at.outlet;
     t += "<circle id=\"salida-minima\" cx=\"" + c2(sx(g.position(jm))) + "\" cy=\"" + c2(sy(s.head[jm])) +

@@ -59,10 +59,13 @@ struct Subunit {
 };
 
 // Where each lateral's last solve ended: its inlet head, its far-end head
-// and the slope between them, the warm start of its next solve.
+// and the slope between them, the warm start of its next solve; `holds`
+// when the lateral's arrays hold that solve (not when the start was taken
+// from a neighbouring lateral).
 struct LateralStart {
     double H = 0, h_end = 0, slope = 0;
-    bool valid = false;
+    double tolerance = 0;  // of the solve the arrays hold
+    bool valid = false, holds = false;
 };
 
 // The subunit's results, arrays owned by the caller:
@@ -84,15 +87,31 @@ struct SubunitArrays {
 // 1/sqrt(f) as the warm start of the next stretch.
 double manifold_friction(const ManifoldPipe& pipe, double x_from, double x_to, double Q, double& y) noexcept;
 
-// One lateral for its inlet head H, to 1e-11 m of it, started from `start`
-// (and leaving its end there): fills the lateral's arrays, returns its flow.
-double lateral_at_head(const ProfileLateral& lateral, double H, const ProfileArrays& out,
-                       LateralStart& start) noexcept;
+// The same with what every stretch needs of the sections computed once
+// (D^5 of each), for a march over many stretches.
+struct PreparedManifold {
+    const ManifoldPipe* pipe;
+    std::array<double, 3> D5;
+};
+PreparedManifold prepared(const ManifoldPipe& pipe) noexcept;
+double manifold_friction(const PreparedManifold& m, double x_from, double x_to, double Q, double& y) noexcept;
+
+// Laterals are solved to 1e-11 m of their inlet head, as perfil solves
+// them, so that a subunit's laterals are perfil's far below the printed digits.
+inline constexpr double lateral_head_tolerance = 1e-11;
+
+// One lateral for its inlet head H, to `tolerance` m of it, started from
+// `start` (and leaving its end there): fills the lateral's arrays, returns
+// its flow. A head the arrays already hold is not solved again.
+double lateral_at_head(const ProfileLateral& lateral, double H, const ProfileArrays& out, LateralStart& start,
+                       double tolerance = lateral_head_tolerance) noexcept;
 
 // The manifold backstepped from the head h_last at its last outlet: every
-// outlet's laterals solved for its head, the losses added stretch by
-// stretch towards the inlet. Fills the arrays, returns the inlet head.
-double march_manifold(const Subunit& subunit, double h_last, const SubunitArrays& out) noexcept;
+// outlet's laterals solved for its head (to `tolerance`), the losses added
+// stretch by stretch towards the inlet. A lateral never solved starts from
+// its neighbour beyond it. Fills the arrays, returns the inlet head.
+double march_manifold(const Subunit& subunit, double h_last, const SubunitArrays& out,
+                      double tolerance = lateral_head_tolerance) noexcept;
 
 // The subunit for its boundary: the mean emitter flow (l/h) or the
 // manifold's inlet head (m), to 1e-10 of the mean flow or 1e-9 m. Fills
