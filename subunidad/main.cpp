@@ -4,9 +4,11 @@
 // the Spanish report on standard output and, when asked, writes the
 // per-lateral and per-emitter CSV files and the SVG picture.
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "arith/numeric.hpp"
@@ -31,10 +33,14 @@ int nothing_to_write(const void*) { return 0; }
 
 Catalogue catalogue_of(const Options& o) {
     if (o.catalogue_path.empty()) return builtin_catalogue();
+    std::error_code ec;
     std::ifstream in(o.catalogue_path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(o.catalogue_path, ec)) {
+        fail("no se pudo leer " + o.catalogue_path, status_stream_error);
+    }
     std::ostringstream text;
     text << in.rdbuf();
-    if (!in || in.bad()) fail("no se pudo leer " + o.catalogue_path, status_stream_error);
+    if (in.bad()) fail("no se pudo leer " + o.catalogue_path, status_stream_error);
     Catalogue c;
     const std::string error = read_catalogue(text.str(), c);
     if (!error.empty()) fail("--catalogo " + o.catalogue_path + ", " + error, status_input_refused);
