@@ -8,6 +8,8 @@
 # Windows build).
 set -u
 program=$1
+# Both made absolute: the case runs from its own folder.
+case $program in */*) program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program") ;; esac
 case=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 name=$(basename "$program" .exe)
 work=$(mktemp -d)

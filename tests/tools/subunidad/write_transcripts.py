@@ -76,9 +76,9 @@ case('commas_and_equals', ['--terciaria-salidas=8', '--terciaria-separacion=1,2'
                            '--separacion=0,3', '--primero=0,15', '--diametro=13,6', '--caudal-nominal=2,2',
                            '--presion-nominal=10', '--x=0,48', '--conexion=3', '--fe=0,35',
                            '--caudal-medio=2,05', '--cv=0,04', '--uniformidad=0,92'])
-# A manifold so small that the far laterals run dry.
+# A manifold climbing so steeply that its far laterals run dry.
 case('dry_far_laterals', ['--terciaria-salidas', '15', '--terciaria-separacion', '1', '--terciaria-diametro', '12',
-                          '--terciaria-pendiente', '0.05', '--numero-emisores', '20', '--separacion', '1',
+                          '--terciaria-pendiente', '0.2', '--numero-emisores', '20', '--separacion', '1',
                           '--diametro', '13.6', '--k', '1.265', '--x', '0.5', '--presion-entrada', '3'])
 case('one_outlet', ['--terciaria-salidas', '1', '--terciaria-separacion', '4', '--terciaria-diametro', '20']
      + LATERAL + ['--caudal-medio', '2'])
