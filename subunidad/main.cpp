@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
             // The best reached on standard output, the reason on standard
             // error, and no file written: a shortfall is not a design.
             const std::string text = shortfall_text(o, d.solution);
-            write_all(1, text.data(), text.size());
-            close_stream(1);
+            int error = write_all(1, text.data(), text.size());
+            if (error == 0) error = close_stream(1);
+            if (error != 0) fail("no se pudo escribir la salida: " + error_text(error), status_stream_error);
             fail("ninguna eleccion del catalogo alcanza la uniformidad objetivo", status_no_design);
         }
         s = std::move(d.solution);
