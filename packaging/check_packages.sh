@@ -174,12 +174,13 @@ else
     upper=$(printf '%s' "$program" | tr '[:lower:]' '[:upper:]')
     grep -q "<title>$upper(1)</title>" "$page" || fail "$program.html has not the title $upper(1)"
     # Every section of the man source is a heading of the page, its accented
-    # capitals as mandoc writes them (\['O] as &#x00D3;) and its words
+    # capitals as mandoc writes them (\['O] as &#x00D3;, \[~N] as &#x00D1;) and its words
     # however mandoc breaks the line.
     tr -s ' \n' '  ' <"$page" >"$work/page.oneline"
     while IFS= read -r section; do
       heading=$(sed -e 's/\\\['"'"'A\]/\&#x00C1;/g' -e 's/\\\['"'"'E\]/\&#x00C9;/g' -e 's/\\\['"'"'I\]/\&#x00CD;/g' \
-                    -e 's/\\\['"'"'O\]/\&#x00D3;/g' -e 's/\\\['"'"'U\]/\&#x00DA;/g' <<<"$section")
+                    -e 's/\\\['"'"'O\]/\&#x00D3;/g' -e 's/\\\['"'"'U\]/\&#x00DA;/g' \
+                    -e 's/\\\[~N\]/\&#x00D1;/g' <<<"$section")
       grep -qF "\">$heading</a></h1>" "$work/page.oneline" || fail "$program.html has no section $section"
     done < <(sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$source/man/$program.1")
   done
