@@ -90,6 +90,7 @@ void BM_Design10Sizes3Sections(benchmark::State& state) {
 
 BENCHMARK(BM_Subunit8x40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Subunit50x500)->Unit(benchmark::kMillisecond);
-// EU 0.90, 0.92, and 0.935, which nothing in the catalogue reaches with
-// CV 0.05 on these laterals (every choice estimated).
-BENCHMARK(BM_Design10Sizes3Sections)->Arg(900)->Arg(920)->Arg(935)->Unit(benchmark::kMillisecond)->Iterations(1);
+// EU 0.90 and 0.92; 0.935, which nothing in the catalogue reaches, by less
+// than 0.0001 (every choice of the laterals whose bound passes it
+// estimated); and 0.95, which the bounds of every lateral rule out.
+BENCHMARK(BM_Design10Sizes3Sections)->Arg(900)->Arg(920)->Arg(935)->Arg(950)->Unit(benchmark::kMillisecond)->Iterations(1);

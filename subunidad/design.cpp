@@ -199,7 +199,7 @@ struct LateralCase {
     Pipes pipes;
     Solution solution;
     std::array<LateralCurve, 2> curves;
-    double bound = 0;    // the EU of the laterals alone at the mean flow's head
+    double bound = 0;    // no manifold's EU with this lateral is above it
     double cost = 0;
     double h_last = 0, slope = 0;  // the last estimate's end, the next one's start
     bool started = false;
@@ -306,6 +306,21 @@ Design design_subunit(const Options& o, const Catalogue& cat) {
         solve_subunit(alone, Boundary::mean_flow, o.boundary_value, first);
         const ProfileFigures f = profile_figures(first.emitters);
         lc.bound = emission_uniformity(f, o.cv, o.plant_emitters);
+        // And a second: the manifold without friction, only its ground. Any
+        // manifold's heads fall from the last outlet's at least by the
+        // ground (friction only adds), so for the same mean flow its last
+        // outlet's head is no higher than this one's, and its least head
+        // no higher than that: its EU is at most the last outlet's
+        // laterals' least flow here over the mean. (A diameter of 10^9 mm
+        // stands for no friction: it loses some 10^-30 m.)
+        Subunit frictionless = u;
+        frictionless.pipe = {{{{1e9, 0.0}}}, 1, o.eps_m, o.im};
+        solve_subunit(frictionless, Boundary::mean_flow, o.boundary_value, a);
+        const auto last = static_cast<std::size_t>(lateral_offset(u, u.geometry.m - 1, 0));
+        const double least_last = *std::min_element(a.emitters.q.begin() + static_cast<std::ptrdiff_t>(last),
+                                                    a.emitters.q.begin() + static_cast<std::ptrdiff_t>(last + per));
+        lc.bound = std::fmin(lc.bound, (1.0 - 1.27 * o.cv / std::sqrt(o.plant_emitters)) * least_last /
+                                           o.boundary_value);
         const double ha = power_double(o.boundary_value / o.k, 1.0 / o.x);
         for (std::int32_t side = 0; side < u.sides; ++side) {
             const auto n = static_cast<std::size_t>(u.side[side].geometry.n);
@@ -376,14 +391,21 @@ Design design_subunit(const Options& o, const Catalogue& cat) {
         }
     }
     // Nothing meets the target: the best estimates, over every choice whose
-    // lateral could still reach them (its bound above the best so far), and
-    // the ten best solved exactly, the best of them kept.
+    // lateral could still better them (its bound above the best so far),
+    // and the ten best solved exactly, the best of them kept.
+    // The largest pipe alone as every lateral's manifold first: usually
+    // the best or near it, it raises the best so far early.
     double best_estimate = -INFINITY;
     for (std::size_t k = 0; k < choices.size(); ++k) {
+        const ManifoldChoice& mc = manifolds[choices[k].manifold];
+        if (mc.count == 1 && mc.pipe[0] == by_diameter.back()) estimate(k);
         if (!std::isnan(estimates[k])) best_estimate = std::fmax(best_estimate, estimates[k]);
     }
+    // A lateral whose bound is within 1e-4 of the best so far can add no
+    // more than that: the best reached is the best, or within 1e-4 of it.
+    constexpr double shortfall_tolerance = 1e-4;
     for (std::size_t k = 0; k < choices.size(); ++k) {
-        if (laterals[choices[k].lateral].bound < best_estimate - estimate_guard) continue;
+        if (laterals[choices[k].lateral].bound < best_estimate + shortfall_tolerance) continue;
         best_estimate = std::fmax(best_estimate, estimate(k));
     }
     constexpr std::size_t best_kept = 10;

@@ -14,17 +14,21 @@
 //
 // The search. Every choice is ranked by its cost, and taken in that order
 // until one meets the target, solved exactly (manifold.hpp). Two sound
-// tests spare the exact solve of most: (1) a lateral that, fed alone at the
-// head of the mean flow, does not reach the target cannot reach it in any
-// manifold (some outlet gives its laterals no more than the mean flow, and
-// their least flow rises with the head); (2) each choice is first solved
+// tests spare the exact solve of most: (1) a lateral that does not reach
+// the target fed alone at the head of the mean flow, or at the last outlet
+// of a manifold without friction, cannot reach it in any manifold (some
+// outlet gives its laterals no more than the mean flow; friction only
+// lowers the last outlet's head for the same mean flow; and the laterals'
+// least flow rises with the head); (2) each choice is first solved
 // with every lateral's flow and least flow interpolated from 820 exact
 // backsteps of it (quadratic interpolation, 2 % apart in head, from a
 // thousandth to ten thousand times the mean flow's head: an error of 1e-6
 // or less), and solved exactly only when that estimate is within 2e-4 of the
-// target or above it. When nothing meets the target, every choice is
-// estimated and the ten best estimates solved exactly: the best uniformity
-// reached among them, and with which pipes.
+// target or above it. When nothing meets the target, every choice whose
+// lateral's bound is more than 1e-4 above the best estimate so far is
+// estimated (the largest pipe alone as each lateral's manifold first), and
+// the ten best estimates solved exactly: the best uniformity reached, or
+// one within 1e-4 of it, and with which pipes.
 
 #include <cstdint>
 #include <optional>
