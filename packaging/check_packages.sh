@@ -75,13 +75,18 @@ check_unix_tree() {  # ROOT WHAT: the programs and pages under ROOT
     local exe=$root/bin/$program
     [ -x "$exe" ] || { fail "$what: bin/$program is not an executable"; continue; }
     if readelf -S "$exe" 2>/dev/null | grep -q '\.symtab'; then fail "$what: bin/$program is not stripped"; fi
-    if [ "$program" = perfil ]; then
-      # perfil takes options, not answers: without them it names what is missing.
+    # perfil and subunidad take options, not answers: without them they name what is missing.
+    local options_line=
+    case $program in
+      perfil) options_line="perfil: faltan los datos del lateral; vease perfil --help" ;;
+      subunidad) options_line="subunidad: faltan los datos de la subunidad; vease subunidad --help" ;;
+    esac
+    if [ -n "$options_line" ]; then
       "$exe" </dev/null >/dev/null 2>"$work/err"
       local status=$?
-      [ "$status" = 64 ] || fail "$what: perfil ended with status $status without arguments, expected 64"
-      [ "$(cat "$work/err")" = "perfil: faltan los datos del lateral; vease perfil --help" ] ||
-        fail "$what: perfil wrote without arguments: $(cat "$work/err")"
+      [ "$status" = 64 ] || fail "$what: $program ended with status $status without arguments, expected 64"
+      [ "$(cat "$work/err")" = "$options_line" ] ||
+        fail "$what: $program wrote without arguments: $(cat "$work/err")"
     else
       "$exe" </dev/null >/dev/null 2>"$work/err"
       local status=$?
@@ -198,12 +203,13 @@ else
     upper=$(printf '%s' "$program" | tr '[:lower:]' '[:upper:]')
     grep -q "<title>$upper(1)</title>" "$page" || fail "$program.html has not the title $upper(1)"
     # Every section of the man source is a heading of the page, its accented
-    # capitals as mandoc writes them (\['O] as &#x00D3;) and its words
+    # capitals as mandoc writes them (\['O] as &#x00D3;, \[~N] as &#x00D1;) and its words
     # however mandoc breaks the line.
     tr -s ' \n' '  ' <"$page" >"$work/page.oneline"
     while IFS= read -r section; do
       heading=$(sed -e 's/\\\['"'"'A\]/\&#x00C1;/g' -e 's/\\\['"'"'E\]/\&#x00C9;/g' -e 's/\\\['"'"'I\]/\&#x00CD;/g' \
-                    -e 's/\\\['"'"'O\]/\&#x00D3;/g' -e 's/\\\['"'"'U\]/\&#x00DA;/g' <<<"$section")
+                    -e 's/\\\['"'"'O\]/\&#x00D3;/g' -e 's/\\\['"'"'U\]/\&#x00DA;/g' \
+                    -e 's/\\\[~N\]/\&#x00D1;/g' <<<"$section")
       grep -qF "\">$heading</a></h1>" "$work/page.oneline" || fail "$program.html has no section $section"
     done < <(sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$source/man/$program.1")
   done

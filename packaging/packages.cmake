@@ -32,7 +32,7 @@ set(CPACK_PACKAGE_VENDOR "Equipo de riego localizado")
 set(CPACK_PACKAGE_CONTACT "Equipo de riego localizado <riego@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Hydraulic design of drip irrigation at the console")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Console programs for the designer of drip irrigation: laterales (laterals fed from one end or from an intermediate point), tuberias (head loss and diameter of a pipe), tolerancias (flow and pressure tolerances from the design uniformity) and coeficientes (Christiansen coefficient and emitter-connection losses), and perfil (a lateral emitter by emitter, from options). Screens in Spanish.")
+    "Console programs for the designer of drip irrigation: laterales (laterals fed from one end or from an intermediate point), tuberias (head loss and diameter of a pipe), tolerancias (flow and pressure tolerances from the design uniformity) coeficientes (Christiansen coefficient and emitter-connection losses), perfil (a lateral emitter by emitter, from options) and subunidad (a manifold with its laterals solved emitter by emitter, and its pipes chosen from a catalogue). Screens in Spanish.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ DEB)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)

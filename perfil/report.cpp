@@ -2,13 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "arith/double_ext.hpp"
-#include "console/decimal_text.hpp"
+#include "console/report_format.hpp"
 #include "hydraulics/friction.hpp"
 #include "hydraulics/multi_outlet.hpp"
 #include "laterales/end_fed.hpp"
@@ -53,8 +50,6 @@ Fitted fitted_pressures(const Options& o, const Solution& s) {
 
 }  // namespace
 
-std::string fixed(double v, int decimals) { return fixed_text(v, decimals); }
-
 ProfileArrays arrays_of(Solution& s) { return {s.h, s.q, s.stretch}; }
 
 Solution solve(const Options& o) {
@@ -91,23 +86,7 @@ Solution solve(const Options& o) {
 
 namespace {
 
-// A labelled row: the label padded to 40 columns, the value right-aligned
-// in 12, then any note.
-std::string row(std::string_view label, const std::string& value, std::string_view note = {}) {
-    std::string line = "  " + std::string(label);
-    if (line.size() < 40) line.append(40 - line.size(), ' ');
-    if (value.size() < 12) line.append(12 - value.size(), ' ');
-    line += value;
-    if (!note.empty()) {
-        line += "  ";
-        line += note;
-    }
-    return line + "\n";
-}
-
 std::string integer(std::int64_t v) { return std::to_string(v); }
-
-std::string percent(double fraction) { return fixed(100.0 * fraction, 3); }
 
 std::string_view boundary_label(Boundary b) {
     switch (b) {
@@ -142,38 +121,38 @@ std::string report_text(const Options& o, const Solution& s) {
     const LateralGeometry& g = s.lateral.geometry;
     const ProfileFigures& f = s.figures;
     std::string t = "PERFIL DEL LATERAL, EMISOR A EMISOR\n\nDatos\n";
-    t += row("Numero de emisores", integer(g.n));
-    t += row("Separacion entre emisores (m)", fixed(g.Se, 4));
-    t += row("Entrada al primer emisor (m)", fixed(g.s0, 4));
-    t += row("Diametro interior (mm)", fixed(o.D, 4));
-    t += row("Rugosidad (mm)", fixed(o.eps, 4));
-    t += row("Pendiente (m/m)", fixed(o.i, 4));
-    t += row("Tipo de conexion", integer(o.connection_type));
-    t += row("Longitud equivalente fe (m)", fixed(s.lateral.pipe.fe, 4));
-    t += row("Emisor q = k h^x: k", fixed(o.k, 4));
-    t += row("Emisor q = k h^x: x", fixed(o.x, 4));
+    t += report_row("Numero de emisores", integer(g.n));
+    t += report_row("Separacion entre emisores (m)", fixed(g.Se, 4));
+    t += report_row("Entrada al primer emisor (m)", fixed(g.s0, 4));
+    t += report_row("Diametro interior (mm)", fixed(o.D, 4));
+    t += report_row("Rugosidad (mm)", fixed(o.eps, 4));
+    t += report_row("Pendiente (m/m)", fixed(o.i, 4));
+    t += report_row("Tipo de conexion", integer(o.connection_type));
+    t += report_row("Longitud equivalente fe (m)", fixed(s.lateral.pipe.fe, 4));
+    t += report_row("Emisor q = k h^x: k", fixed(o.k, 4));
+    t += report_row("Emisor q = k h^x: x", fixed(o.x, 4));
     if (o.feed == Feed::end) {
-        t += row("Alimentacion", "extremo");
+        t += report_row("Alimentacion", "extremo");
     } else {
-        t += row("Alimentacion (m desde x = 0)", fixed(g.a, 4), o.feed == Feed::optimal ? "optima" : "");
+        t += report_row("Alimentacion (m desde x = 0)", fixed(g.a, 4), o.feed == Feed::optimal ? "optima" : "");
     }
-    t += row(boundary_label(o.boundary), fixed(o.boundary_value, 4));
+    t += report_row(boundary_label(o.boundary), fixed(o.boundary_value, 4));
     t += "\nResultados\n";
-    t += row("Presion a la entrada (m)", fixed(s.H0, 4));
-    t += row("Caudal total (l/h)", fixed(f.total_flow, 3));
-    t += row("Caudal medio (l/h)", fixed(f.mean_flow, 4));
-    t += row("Presion minima (m)", fixed(f.h_min, 4), where(s, f.j_min));
-    t += row("Presion maxima (m)", fixed(f.h_max, 4), where(s, f.j_max));
-    t += row("Caudal minimo (l/h)", fixed(f.q_min, 4));
-    t += row("Caudal maximo (l/h)", fixed(f.q_max, 4));
-    t += row("Emisores sin presion (h <= 0)", integer(f.dry));
-    t += row("Variacion de caudal qvar (%)", percent(f.qvar));
-    t += row("Coeficiente de Christiansen CU (%)", percent(f.cu));
-    t += row("Uniformidad de emision EU (%)", percent(s.eu),
+    t += report_row("Presion a la entrada (m)", fixed(s.H0, 4));
+    t += report_row("Caudal total (l/h)", fixed(f.total_flow, 3));
+    t += report_row("Caudal medio (l/h)", fixed(f.mean_flow, 4));
+    t += report_row("Presion minima (m)", fixed(f.h_min, 4), where(s, f.j_min));
+    t += report_row("Presion maxima (m)", fixed(f.h_max, 4), where(s, f.j_max));
+    t += report_row("Caudal minimo (l/h)", fixed(f.q_min, 4));
+    t += report_row("Caudal maximo (l/h)", fixed(f.q_max, 4));
+    t += report_row("Emisores sin presion (h <= 0)", integer(f.dry));
+    t += report_row("Variacion de caudal qvar (%)", percent(f.qvar));
+    t += report_row("Coeficiente de Christiansen CU (%)", percent(f.cu));
+    t += report_row("Uniformidad de emision EU (%)", percent(s.eu),
              "CV = " + fixed(o.cv, 3) + ", e = " + fixed(o.plant_emitters, -1));
     if (o.target) {
         const double margin = s.eu - *o.target;
-        t += row("Uniformidad objetivo (%)", percent(*o.target),
+        t += report_row("Uniformidad objetivo (%)", percent(*o.target),
                  margin >= 0.0 ? "se cumple, margen " + percent(margin)
                                : "no se cumple, faltan " + percent(-margin));
     }
@@ -197,16 +176,7 @@ std::string report_text(const Options& o, const Solution& s) {
 std::string csv_text(const Options& o, const Solution& s) {
     // The Spanish spreadsheet convention (; and a decimal comma) or the
     // English one (, and a point); a header row, CR LF as RFC 4180 has it.
-    const bool comma = o.separator == ';';
-    const auto number = [&](double v) {
-        std::string text = fixed(v, -1);
-        if (comma) {
-            for (char& ch : text) {
-                if (ch == '.') ch = ',';
-            }
-        }
-        return text;
-    };
+    const auto number = [&](double v) { return csv_number(v, o.separator); };
     const char sep = o.separator;
     std::string t = std::string("emisor") + sep + "x" + sep + "z" + sep + "h" + sep + "q" + sep + "caudal_tramo\r\n";
     const LateralGeometry& g = s.lateral.geometry;
@@ -234,33 +204,6 @@ struct Frame {
 };
 
 std::string c2(double v) { return fixed(v, 2); }
-
-// An axis range widened (power and log10 the suite's own, so that the
-// picture is the same on every platform) to round steps: lo and hi on multiples of step,
-// five steps or so across.
-void nice_range(double& lo, double& hi, double& step) {
-    if (!(hi > lo)) {
-        lo -= 1.0;
-        hi += 1.0;
-    }
-    const double raw = (hi - lo) / 5.0;
-    const double magnitude = power_double(10.0, std::floor(log10_double(raw)));
-    const double r = raw / magnitude;
-    step = (r <= 1.0 ? 1.0 : r <= 2.0 ? 2.0 : r <= 5.0 ? 5.0 : 10.0) * magnitude;
-    lo = std::floor(lo / step) * step;
-    hi = std::ceil(hi / step) * step;
-}
-
-// The decimals a tick label needs for the step: 0 for 5, 1 for 0.5, ...
-int decimals_of(double step) {
-    int d = 0;
-    double scaled = step;
-    while (d < 6 && std::fabs(scaled - std::round(scaled)) > 1e-9 * scaled) {
-        scaled *= 10.0;
-        ++d;
-    }
-    return d;
-}
 
 }  // namespace
 

@@ -32,10 +32,6 @@ ProfileArrays arrays_of(Solution& s);
 // The lateral the options describe, solved.
 Solution solve(const Options& o);
 
-// v with `decimals` digits after the point; the shortest that gives back
-// the double when decimals < 0.
-std::string fixed(double v, int decimals);
-
 std::string report_text(const Options& o, const Solution& s);
 std::string csv_text(const Options& o, const Solution& s);
 std::string svg_text(const Options& o, const Solution& s);

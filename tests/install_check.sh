@@ -49,11 +49,16 @@ for program in "$@"; do
   else
     ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$bin/$program" </dev/null >/dev/null 2>"$work/err"
     status=$?
-    if [ "$program" = perfil ]; then
-      # Options, not answers: without them perfil names what is missing.
-      [ "$status" = 64 ] || fail "perfil: installed program ended with status $status without arguments, expected 64"
-      [ "$(cat "$work/err")" = "perfil: faltan los datos del lateral; vease perfil --help" ] ||
-        fail "perfil: unexpected standard error without arguments: $(cat "$work/err")"
+    # Options, not answers: without them perfil and subunidad name what is missing.
+    options_line=
+    case $program in
+      perfil) options_line="perfil: faltan los datos del lateral; vease perfil --help" ;;
+      subunidad) options_line="subunidad: faltan los datos de la subunidad; vease subunidad --help" ;;
+    esac
+    if [ -n "$options_line" ]; then
+      [ "$status" = 64 ] || fail "$program: installed program ended with status $status without arguments, expected 64"
+      [ "$(cat "$work/err")" = "$options_line" ] ||
+        fail "$program: unexpected standard error without arguments: $(cat "$work/err")"
     else
       [ "$status" = 1 ] || fail "$program: installed program ended with status $status on empty input, expected 1"
       [ "$(cat "$work/err")" = "$program: fin de la entrada de datos" ] ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers of the shared library and what each may include besides itself:
 # cpu at the bottom; platform on it; arith on both; the console on arith and
-# the solvers on arith, side by side; hydraulics on the solvers; the dialogue
+# the solvers on arith, side by side; hydraulics on the solvers; the options
+# of the programs that take them on the console and hydraulics; the dialogue
 # pieces on the console and hydraulics. The programs, tests and tools may
 # include any. Also, the includes of the tree hold no loop (tsort finds one)
 # between units, a unit being a header with its source (numeric.hpp and
@@ -16,6 +17,7 @@ declare -A below=(
   [console]="arith platform cpu"
   [solvers]="arith platform cpu"
   [hydraulics]="solvers arith platform cpu"
+  [options]="console hydraulics solvers arith platform cpu"
   [dialogue]="console hydraulics solvers arith platform cpu"
 )
 layer_of() {  # a path from the source dir: its folder of common/, or "" above them

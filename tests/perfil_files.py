@@ -17,7 +17,6 @@ usage: perfil_files.py PERFIL [NATIVE_PERFIL]   (RIEGO_EMULATOR as for the other
 import csv
 import io
 import os
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
@@ -25,21 +24,10 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, 'tools'))
 import perfil_model as model  # noqa: E402
+from program_runs import emulator, fail, failures, run, same_as_native, unwritable_files  # noqa: E402
 
 program = sys.argv[1]
 native = sys.argv[2] if len(sys.argv) > 2 and os.path.exists(sys.argv[2]) else None
-emulator = os.environ.get('RIEGO_EMULATOR')
-failures = []
-
-
-def fail(message):
-    failures.append(message)
-    print('FAIL:', message)
-
-
-def run(exe, args, emulated=True):
-    command = ([emulator] if emulator and emulated else []) + [exe] + args
-    return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
 
 
 LATERALS = [
@@ -112,27 +100,12 @@ with tempfile.TemporaryDirectory() as work:
             if label not in texts:
                 fail(f'{svg}: the label {label!r} is missing')
         if native and emulator:
-            for path, extra in ((semi, ['--emisores']), (svg, ['--svg'])):
-                mine = path + '.native'
-                n = run(native, args + extra + [mine], emulated=False)
-                if n.returncode != 0 or open(mine, 'rb').read() != open(path, 'rb').read():
-                    fail(f'{path}: not the same bytes as the build machine\'s perfil')
-                if n.stdout != r.stdout:
-                    fail(f'{args}: the report differs from the build machine\'s')
+            same_as_native(native, 'perfil', args, [(semi, '--emisores'), (svg, '--svg')], r.stdout)
 
     # A file that cannot be written: a folder that is not there, and a
     # path that is a folder.
     args = LATERALS[0]
-    for option, target in (('--svg', os.path.join(work, 'no', 'such', 'x.svg')),
-                           ('--emisores', os.path.join(work, 'folder'))):
-        os.makedirs(os.path.join(work, 'folder'), exist_ok=True)
-        before = sorted(os.listdir(work))
-        r = run(program, args + [option, target])
-        err = r.stderr.decode('latin-1')
-        if r.returncode != 3 or r.stdout or err.count('\n') != 1 or not err.startswith('perfil: no se pudo escribir '):
-            fail(f'{option} {target}: status {r.returncode}, stdout {len(r.stdout)} bytes, stderr {err!r}')
-        if sorted(os.listdir(work)) != before:
-            fail(f'{option} {target}: left {set(os.listdir(work)) - set(before)}')
+    unwritable_files(program, 'perfil', args, work, ('--svg', '--emisores'))
     # A refused option leaves an existing file as it was.
     keep = os.path.join(work, 'keep.csv')
     open(keep, 'w').write('as it was\n')

@@ -163,7 +163,24 @@ std::string fixed_text(double v, int decimals) {
     return std::string(text, result.ptr);
 }
 
+std::optional<double> double_of_text(std::string_view digits) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return v;
+}
+
 #else
+
+// strtod rounds correctly too, and reads the point in the "C" locale, which
+// the programs never leave.
+std::optional<double> double_of_text(std::string_view digits) {
+    const std::string text(digits);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size()) return std::nullopt;
+    return v;
+}
 
 std::string shortest_text(float v) { return shortest_text_by_printf(v); }
 std::string shortest_text(double v) { return shortest_text_by_printf(v); }

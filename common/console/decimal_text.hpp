@@ -8,7 +8,9 @@
 // so there the same forms are found with the C library's exact printf and
 // strtod; decimal_text_test.cpp holds that way to to_chars' answers.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace riego {
 
@@ -22,6 +24,10 @@ std::string shortest_text(double v);
 // rounded, or, with decimals < 0, the fewest digits that read back as v
 // (for |v| below 2^53, where fixed notation needs no more digits than that).
 std::string fixed_text(double v, int decimals);
+
+// The double nearest the decimal `digits` (digits, a point, an exponent, as
+// from_chars reads them), or none when that is not all of it.
+std::optional<double> double_of_text(std::string_view digits);
 
 // The same forms by the C library's printf and strtod alone, for the
 // libraries without floating-point to_chars and for the test that holds

@@ -8,7 +8,9 @@
 # Windows build).
 set -u
 program=$1
-case=$2
+# Both made absolute: the case runs from its own folder.
+case $program in */*) program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program") ;; esac
+case=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 name=$(basename "$program" .exe); name=${name%.js}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,6 +23,8 @@ if [ -f "$case.args" ]; then
 fi
 input=/dev/null
 [ -f "$case.in" ] && input=$case.in
+# From the case's folder, so that a case names its files (a catalogue) there.
+cd "$(dirname "$case")" || exit 1
 ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$program" ${arguments[@]+"${arguments[@]}"} <"$input" >"$work/out" 2>"$work/err"
 status=$?
 expected_status=$(cat "$case.status")
