@@ -8,7 +8,7 @@ set -u
 program=$1
 version=$2
 shift 2
-name=$(basename "$program" .exe)
+name=$(basename "$program" .exe); name=${name%.js}
 failed=0
 run() { ${RIEGO_EMULATOR:+"$RIEGO_EMULATOR"} "$program" "$@" </dev/null; }
 windows=false
