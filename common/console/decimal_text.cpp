@@ -35,7 +35,10 @@ Digits split(const std::string& text, bool negative) {
 
 std::string scientific(const std::string& significant, int exponent) {
     std::string t(1, significant[0]);
-    if (significant.size() > 1) t += "." + significant.substr(1);
+    if (significant.size() > 1) {
+        t.push_back('.');
+        t.append(significant, 1, std::string::npos);
+    }
     char power[16];
     std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return t + power;
@@ -116,7 +119,8 @@ std::string shortest_by_printf(T v) {
     if (std::string s = special_text(v); !s.empty()) return s;
     const Digits d = shortest_digits(v);
     std::string fixed = fixed_layout(d);
-    std::string sci = (d.negative ? "-" : "") + scientific(d.significant, d.exponent);
+    std::string sci = d.negative ? "-" : "";
+    sci.append(scientific(d.significant, d.exponent));
     if (fixed.size() > sci.size()) return sci;
     // A whole number wider than its shortest digits is written as it is,
     // exactly, as to_chars writes it: as wide, with the true digits.
