@@ -1,0 +1,59 @@
+#include "table/csv_writer.hpp"
+
+#include <charconv>
+
+#include "platform/platform.hpp"
+
+namespace riego {
+namespace {
+
+constexpr std::size_t flush_size = 1u << 16;
+
+template <class Real>
+void append_shortest_of(std::string& out, Real v, char decimal_mark) {
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    for (char* p = text; p != r.ptr; ++p) {
+        if (*p == '.') *p = decimal_mark;
+    }
+    out.append(text, r.ptr);
+}
+
+}  // namespace
+
+void append_shortest(std::string& out, float v, char decimal_mark) { append_shortest_of(out, v, decimal_mark); }
+void append_shortest(std::string& out, double v, char decimal_mark) { append_shortest_of(out, v, decimal_mark); }
+
+CsvWriter::CsvWriter(int fd, char separator) : fd_(fd), separator_(separator) {
+    buffer_.reserve(2 * flush_size);
+}
+
+void CsvWriter::field(std::string_view text) {
+    if (row_open_) buffer_ += separator_;
+    row_open_ = true;
+    const char special[] = {separator_, '"', '\r', '\n'};
+    if (text.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos) {
+        buffer_ += text;
+        return;
+    }
+    buffer_ += '"';
+    for (const char ch : text) {
+        if (ch == '"') buffer_ += '"';
+        buffer_ += ch;
+    }
+    buffer_ += '"';
+}
+
+void CsvWriter::end_row() {
+    buffer_ += "\r\n";
+    row_open_ = false;
+    if (buffer_.size() >= flush_size) flush();
+}
+
+int CsvWriter::flush() {
+    if (error_ == 0 && !buffer_.empty()) error_ = write_all(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return error_;
+}
+
+}  // namespace riego
