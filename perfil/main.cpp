@@ -15,6 +15,7 @@
 #include "platform/platform.hpp"
 #include "options.hpp"
 #include "report.hpp"
+#include "table_rows.hpp"
 
 namespace riego::perfil {
 namespace {
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     using namespace riego::perfil;
     prepare_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
+    if (asks_for_table(arguments)) return run_table(arguments, profile_table);
     const Parsed parsed = parse_options(arguments);
     switch (parsed.what) {
         case Parsed::What::help: {

@@ -233,10 +233,12 @@ void RowResults::integer(std::size_t column, std::int64_t v) { cells_[column] +=
 void RowResults::text(std::size_t column, std::string_view v) { cells_[column] += v; }
 
 bool asks_for_table(const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2) return false;
-    const std::string_view first = arguments[1];
-    const std::string_view name = first.substr(0, first.find('='));
-    return name == table_option || name == template_option || name == output_option || name == separator_option;
+    for (std::size_t a = 1; a < arguments.size(); ++a) {
+        const std::string_view argument = arguments[a];
+        const std::string_view name = argument.substr(0, argument.find('='));
+        if (name == table_option || name == template_option) return true;
+    }
+    return false;
 }
 
 int run_table(const std::vector<std::string>& arguments, const TableProgram& p) {

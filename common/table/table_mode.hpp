@@ -88,8 +88,8 @@ struct TableProgram {
     std::string (*compute)(const TableRow& row, RowResults& out);
 };
 
-// Whether the command line asks for the table mode: its first argument is
-// one of the table options.
+// Whether the command line asks for the table mode: it has --tabla or
+// --plantilla.
 bool asks_for_table(const std::vector<std::string>& arguments);
 
 // The table mode, from the program's arguments; returns the exit status.
