@@ -17,17 +17,9 @@ namespace {
 FaultScreen screen;
 bool kept = false;
 
-// The report of each fault, trapped or detected.
-const char* fault_text(ArithmeticFault f) noexcept {
-    switch (f) {
-        case ArithmeticFault::division_by_zero: return "division por cero";
-        case ArithmeticFault::invalid_operation:
-            return "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)";
-        case ArithmeticFault::overflow: return "desbordamiento";
-        case ArithmeticFault::unnamed: break;
-    }
-    return "excepcion de coma flotante";
-}
+// The fault that ended the last calculation landed; written by a signal
+// handler too.
+CaughtFault landed{ArithmeticFault::unnamed, ""};
 
 // The system's texts of the errors that can end a write, made at start-up:
 // a trap's report cannot make them, since the C library's error text may
@@ -78,8 +70,14 @@ void write_lost_output(int fd, int error) noexcept {
     write_text(fd, at);
 }
 
-// Only async-signal-safe calls from here on: write_all and _Exit.
-[[noreturn]] void last_words(const char* what) noexcept {
+// Only async-signal-safe calls from here on: write_all and _Exit. A
+// calculation that can be ended alone (fault_guard.hpp) lands instead,
+// with nothing written.
+[[noreturn]] void last_words(ArithmeticFault fault, const char* what) noexcept {
+    if (calculation_landable()) {
+        landed = {fault, what};
+        land_calculation();
+    }
     const int lost = screen.write_out != nullptr ? screen.write_out(screen.screen) : 0;
     if (screen.program != nullptr) {
         write_text(screen.error_fd, screen.program);
@@ -107,12 +105,25 @@ void keep_fault_screen(const FaultScreen& fault_screen) {
 
 bool fault_screen_kept() noexcept { return kept; }
 
-void end_for_fault(ArithmeticFault f) noexcept { last_words(fault_text(f)); }
+const char* fault_words(ArithmeticFault f) noexcept {
+    switch (f) {
+        case ArithmeticFault::division_by_zero: return "division por cero";
+        case ArithmeticFault::invalid_operation:
+            return "operacion no valida (raiz, logaritmo o potencia de un valor fuera de dominio)";
+        case ArithmeticFault::overflow: return "desbordamiento";
+        case ArithmeticFault::unnamed: break;
+    }
+    return "excepcion de coma flotante";
+}
 
-void arithmetic_fault(const char* what) noexcept { last_words(what); }
+void end_for_fault(ArithmeticFault f) noexcept { last_words(f, fault_words(f)); }
+
+void arithmetic_fault(const char* what) noexcept { last_words(ArithmeticFault::unnamed, what); }
 
 void report_arithmetic_fault(ArithmeticFault f) noexcept {
-    if (kept) last_words(fault_text(f));
+    if (kept) last_words(f, fault_words(f));
 }
+
+CaughtFault last_landed_fault() noexcept { return landed; }
 
 }  // namespace riego

@@ -6,7 +6,9 @@
 // output does not hold what the program computed.
 //
 // How a fault is caught, trapped or detected, is the arithmetic rule's
-// (numeric.hpp); every way ends here, with the same report.
+// (numeric.hpp); every way ends here, with the same report. While a
+// calculation is guarded (fault_guard.hpp), every way ends that calculation
+// instead, with the same words and nothing written.
 
 #include "cpu/arithmetic_faults.hpp"
 
@@ -37,6 +39,21 @@ bool fault_screen_kept() noexcept;
 
 // Ends the program for a fault found by a test, with its own words.
 [[noreturn]] void arithmetic_fault(const char* what) noexcept;
+
+// The words the report gives a fault after "fallo aritmetico: ", as
+// "division por cero"; a static text.
+const char* fault_words(ArithmeticFault f) noexcept;
+
+// A fault as the report names it: its kind, `unnamed` for a fault found by
+// a test (arithmetic_fault), and the report's words, a static text.
+struct CaughtFault {
+    ArithmeticFault kind;
+    const char* words;
+};
+
+// The fault that ended the last calculation a fault landed, with the words
+// the report would have given it (fault_guard.hpp).
+CaughtFault last_landed_fault() noexcept;
 
 // A fault detected in software: ends the program as end_for_fault does
 // once the screen is kept; returns before that.

@@ -18,6 +18,11 @@ unsigned flagged_faults() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
 
 namespace {
+// What the last set_floating_point chose, for reset_floating_point; until
+// then the state every exception masked, as a program starts.
+unsigned short chosen_x87_control = 0x037F;
+unsigned int chosen_mxcsr = 0x1F80;
+
 // The x87's control word: a C runtime may start it at a 53-bit mantissa (a
 // Windows one does), and the formulas need the 64-bit one (PC = 11), rounding
 // to nearest (RC = 00). `unmasked` are the x87 exception bits to unmask
@@ -32,6 +37,8 @@ void set_floating_point(unsigned short unmasked) {
     mxcsr |= 0x3Fu << 7;
     mxcsr &= ~(static_cast<unsigned int>(unmasked) << 7);
     __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+    chosen_x87_control = x87_control;
+    chosen_mxcsr = mxcsr;
 }
 }  // namespace
 
@@ -44,21 +51,53 @@ bool unmask_fault_traps() {
 
 void clear_pending_fault() noexcept { __asm__ volatile("fnclex"); }
 
+// fninit empties the register stack and drops a pending exception without
+// waiting for it (it would trap again); then the control word and MXCSR chosen.
+void reset_floating_point() noexcept {
+    __asm__ volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(chosen_x87_control), "m"(chosen_mxcsr));
+}
+
 #else
 
-void prepare_floating_point() { feclearexcept(FE_ALL_EXCEPT); }
+namespace {
+// The environment the last prepare_floating_point or unmask_fault_traps
+// left, its flags clear, for reset_floating_point.
+fenv_t chosen_environment;
+bool environment_chosen = false;
+
+void keep_environment() {
+    environment_chosen = fegetenv(&chosen_environment) == 0;
+}
+}  // namespace
+
+void prepare_floating_point() {
+    feclearexcept(FE_ALL_EXCEPT);
+    keep_environment();
+}
 
 bool unmask_fault_traps() {
     prepare_floating_point();
 #if defined(__GLIBC__)
     // feenableexcept fails where the trap bits do not exist (most ARM cores).
-    if (feenableexcept(fault_flags) != -1 && fegetexcept() == fault_flags) return true;
+    if (feenableexcept(fault_flags) != -1 && fegetexcept() == fault_flags) {
+        keep_environment();
+        return true;
+    }
     fedisableexcept(FE_ALL_EXCEPT);
+    keep_environment();
 #endif
     return false;
 }
 
 void clear_pending_fault() noexcept {}
+
+void reset_floating_point() noexcept {
+    if (environment_chosen) {
+        fesetenv(&chosen_environment);
+    } else {
+        fesetenv(FE_DFL_ENV);
+    }
+}
 
 #endif
 

@@ -22,6 +22,15 @@ bool unmask_fault_traps();
 // can run floating point on its way out; nothing elsewhere.
 void clear_pending_fault() noexcept;
 
+// The floating point back to what the last prepare_floating_point or
+// unmask_fault_traps set, as if the program had just made it so, whatever
+// ran in between: on x86 the x87's register stack emptied, its exception
+// flags and any pending exception cleared, its control word and MXCSR
+// (flags clear) as chosen; elsewhere the floating-point environment as
+// chosen. Where nothing was chosen yet, every exception masked. For a
+// calculation a fault has ended (fault_guard.hpp).
+void reset_floating_point() noexcept;
+
 // The faults flagged since the flags were cleared (the x87's and SSE's, or
 // <fenv.h>'s), as a set of fault_bit: division by zero, invalid operation
 // and overflow.

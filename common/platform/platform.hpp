@@ -3,7 +3,8 @@
 // writes and single reads on the standard streams, whether the keyboard is a
 // terminal, how the screen takes its characters, the text of an error
 // number, the program's arguments, a command line run by the system's
-// command interpreter, and the handler of a floating-point trap. Everything specific to one system lives in the file
+// command interpreter, the handler of a floating-point trap, and a
+// calculation that a fault can end alone. Everything specific to one system lives in the file
 // that implements this header for it (platform_posix.cpp,
 // platform_windows.cpp); the code above it is the same on every system.
 
@@ -103,13 +104,33 @@ struct CommandStreams {
 // command and then the program; a stop stops both, once, until continued.
 int run_command(const std::string& command, const CommandStreams& streams);
 
-// Called with the fault of a floating-point trap; never returns.
-// Async-signal-safe.
+// Called with the fault of a floating-point trap; never returns: it ends the
+// program or lands the calculation (land_calculation). Async-signal-safe.
 using FaultReport = void (*)(ArithmeticFault);
 
-// Makes a floating-point trap call `report`: the handler of SIGFPE on POSIX,
-// a vectored exception handler on Windows. Whether the processor traps at
-// all is its own matter (cpu/floating_point.hpp).
+// Makes a floating-point trap call `report`: on POSIX from the handler of
+// SIGFPE; on Windows from a vectored exception handler, or, while a
+// calculation is landable, just after it, on the thread's own stack at the
+// faulting point, since a jump must not cross the system's exception
+// dispatcher. Whether the processor traps at all is its own matter
+// (cpu/floating_point.hpp).
 void handle_fault_traps(FaultReport report);
+
+// A calculation that can be ended alone: run_landable calls
+// calculation(context) and returns true when it returns, or false when
+// land_calculation has been called while it ran, from anywhere below it:
+// its own code, the report of a fault it detected, or the report of a trap
+// it raised (handle_fault_traps). The jump abandons the frames in between
+// without their destructors (fault_guard.hpp says what that asks of the
+// calculation). Not nested: one calculation at a time is landable.
+bool run_landable(void (*calculation)(void*), void* context);
+
+// True while run_landable runs a calculation. Async-signal-safe.
+bool calculation_landable() noexcept;
+
+// Back into the running run_landable, which returns false, with the signal
+// mask as the calculation had it. Only while calculation_landable().
+// Async-signal-safe.
+[[noreturn]] void land_calculation() noexcept;
 
 }  // namespace riego

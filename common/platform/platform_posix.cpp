@@ -1,6 +1,7 @@
 // The suite's system calls on a POSIX system.
 #include <fcntl.h>
 #include <poll.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -489,5 +490,37 @@ void handle_fault_traps(FaultReport report) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGFPE, &action, nullptr);
 }
+
+// ---------------------------------------------------------------------------
+// A landing is a siglongjmp, which may leave a signal handler. The frame
+// does not save the signal mask (that would be a system call for every
+// calculation): a landing from the handler of SIGFPE leaves SIGFPE blocked,
+// as a handler runs, and run_landable unblocks it, which gives back the mask
+// the calculation had, since nothing else was blocked for the handler.
+namespace {
+
+sigjmp_buf* volatile landing = nullptr;
+
+}  // namespace
+
+bool run_landable(void (*calculation)(void*), void* context) {
+    sigjmp_buf frame;
+    if (sigsetjmp(frame, 0) != 0) {
+        landing = nullptr;
+        sigset_t trap;
+        sigemptyset(&trap);
+        sigaddset(&trap, SIGFPE);
+        sigprocmask(SIG_UNBLOCK, &trap, nullptr);
+        return false;
+    }
+    landing = &frame;
+    calculation(context);
+    landing = nullptr;
+    return true;
+}
+
+bool calculation_landable() noexcept { return landing != nullptr; }
+
+void land_calculation() noexcept { siglongjmp(*landing, 1); }
 
 }  // namespace riego

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -364,6 +365,36 @@ ArithmeticFault sse_fault(DWORD mxcsr) {
     return ArithmeticFault::unnamed;
 }
 
+// A landable calculation's trap, reported once the dispatcher has returned:
+// run on the thread's own stack where the calculation stood, so that the
+// report may jump back into run_landable. The fault comes as the first
+// argument, in rcx. No floating point runs before the landing resets it.
+[[noreturn]] void report_after_dispatch(std::uint64_t fault) {
+    clear_pending_fault();
+    fault_report(static_cast<ArithmeticFault>(fault));
+    std::abort();  // a report returns only by mistake
+}
+
+// The thread continues in report_after_dispatch instead of the faulting
+// instruction: the dispatcher returns, and its frames, below the faulting
+// stack pointer, are left behind whole; nothing is written there while they
+// run. The routine starts as if called from the faulting point: its stack
+// pointer at or above the faulting one (the abandoned frames of the
+// calculation, which the landing skips), 8 past a multiple of 16 as after a
+// call, its return address 0, where a stack walk ends. With no pending x87
+// exception and no SSE flag in the context resumed, nothing traps again.
+LONG continue_in_report(CONTEXT& context, ArithmeticFault fault) {
+    context.FltSave.StatusWord &= static_cast<WORD>(~0x80FFu);  // exception flags, ES and B; TOP kept
+    context.FltSave.MxCsr &= ~0x3Fu;
+    context.MxCsr &= ~0x3Fu;
+    const DWORD64 stack = (context.Rsp & ~DWORD64{15}) + 8;
+    *reinterpret_cast<DWORD64*>(stack) = 0;
+    context.Rsp = stack;
+    context.Rcx = static_cast<DWORD64>(fault);
+    context.Rip = reinterpret_cast<DWORD64>(&report_after_dispatch);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
     ArithmeticFault fault = ArithmeticFault::unnamed;
     switch (info->ExceptionRecord->ExceptionCode) {
@@ -383,6 +414,7 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
     // The x87 still holds the pending exception; cleared before any more
     // floating point runs on the way out.
     clear_pending_fault();
+    if (calculation_landable()) return continue_in_report(*info->ContextRecord, fault);
     fault_report(fault);
     return EXCEPTION_CONTINUE_SEARCH;  // not reached
 }
@@ -393,5 +425,33 @@ void handle_fault_traps(FaultReport report) {
     fault_report = report;
     AddVectoredExceptionHandler(1, on_exception);
 }
+
+// ---------------------------------------------------------------------------
+// A landing is GCC's own jump (__builtin_setjmp, __builtin_longjmp): the
+// frame pointer, stack pointer and resume address, with every other
+// register saved by the function that sets it. The C runtime's longjmp
+// would unwind the frames between through the system's unwinder, which the
+// frame of report_after_dispatch, entered without a call, must not meet.
+namespace {
+
+void** volatile landing = nullptr;
+
+}  // namespace
+
+bool run_landable(void (*calculation)(void*), void* context) {
+    void* frame[5];  // the builtin's five words
+    if (__builtin_setjmp(frame) != 0) {
+        landing = nullptr;
+        return false;
+    }
+    landing = frame;
+    calculation(context);
+    landing = nullptr;
+    return true;
+}
+
+bool calculation_landable() noexcept { return landing != nullptr; }
+
+void land_calculation() noexcept { __builtin_longjmp(landing, 1); }
 
 }  // namespace riego
