@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     }
     trap_arithmetic_faults({"perfil", 2, nothing_to_write, nullptr});
     const Options& o = parsed.options;
-    const Solution s = solve(o);
+    Solution s = prepared(o);
+    solve(o, s);
     if (!o.csv_path.empty()) write_file(o.csv_path, csv_text(o, s));
     if (!o.svg_path.empty()) write_file(o.svg_path, svg_text(o, s));
     answer(report_text(o, s));

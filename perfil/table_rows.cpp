@@ -91,8 +91,8 @@ std::string profile_row(const TableRow& row, RowResults& out) {
     const Parsed parsed = parse_options(arguments);
     if (parsed.what == Parsed::What::error) return row_error(parsed.error);
     const Options& o = parsed.options;
-    Solution s;
-    auto calculate = [&] { s = solve(o); };
+    Solution s = prepared(o);  // its arrays made before the guarded calculation, which allocates nothing
+    auto calculate = [&] { solve(o, s); };
     std::string fault = guarded(calculate);
     if (!fault.empty()) return fault;
     write_results(o, s, out);

@@ -612,6 +612,10 @@ def faults(build):
          "fallo aritmetico: desbordamiento"),
         ("laterales", HEADERS["laterales"], lateral(3, 100, 1, 4, 10, 2, None, 13.6, 0), lateral(3, 1, 1, "3e38", 10, 2, None, 13.6, 0),
          "fallo aritmetico: desbordamiento"),
+        # The heads that run away (transcripts/perfil/runaway_heads).
+        ("perfil", PERFIL_COLUMNS, {"longitud": "100", "separacion": "1", "diametro": "13.6", "k": "1.26", "x": "0.5", "caudal-medio": "4"},
+         {"numero-emisores": "200000", "separacion": "1", "diametro": "13.6", "k": "1.265", "x": "0.5", "presion-final": "9"},
+         "fallo aritmetico: desbordamiento"),
     ]
     for folder in (build, os.path.join(build, "detecting")):
         if not os.path.exists(program_path(folder, "coeficientes")):
