@@ -12,6 +12,7 @@
     table_mode.py errors BUILD     every kind of row error, the rest intact
     table_mode.py faults BUILD     an arithmetic fault in a middle row
     table_mode.py round-trip BUILD --plantilla, filled and read back with csv
+    table_mode.py templates BUILD  --plantilla as each manual page shows it
     table_mode.py options BUILD    bad options, unknown columns, files
 
 BUILD is the build folder (its <program>/<program>[.exe]); the programs run
@@ -667,6 +668,24 @@ def round_trip(build):
 
 
 # --- options --------------------------------------------------------------------
+def templates(build):
+    """--plantilla: the header and example row each manual page shows."""
+    for program in ("laterales", "tuberias", "tolerancias", "coeficientes", "perfil"):
+        status, out, err = run(build, program, ["--plantilla"])
+        with open(os.path.join(HERE, "..", "man", program + ".1"), encoding="ascii") as f:
+            page = f.read()
+        lines = page[page.index(".SH TABLAS"):page.index('.SH "ESTADO DE SALIDA"')].split("\n")
+        shown_lines = lines[lines.index(".nf") + 1:lines.index(".fi")]
+        check(status == 0 and out.decode("latin-1").split("\r\n") == shown_lines + [""],
+              "templates %s: %r, the manual %r" % (program, out, shown_lines))
+        header, rows = read_table(out, ";")
+        check(header == (PERFIL_COLUMNS if program == "perfil" else HEADERS[program]), "templates %s: header" % program)
+        # The example is a row that computes.
+        status, out, err = run(build, program, ["--tabla"], out)
+        _, rows = read_table(out, ";")
+        check(status == 0 and len(rows) == 1 and rows[0]["error"] == "", "templates %s: the example computes" % program)
+
+
 def options(build):
     names = ",".join(HEADERS["tuberias"]).encode() + b"\n1,1000,16,100,\n"
     usage = [  # (arguments, input, expected stderr)
@@ -709,7 +728,7 @@ def main():
     if what == "dialogues":
         dialogues(sys.argv[2], sys.argv[3], sys.argv[4])
     else:
-        {"exact": exact, "formats": formats, "errors": errors, "faults": faults, "round-trip": round_trip,
+        {"exact": exact, "formats": formats, "errors": errors, "faults": faults, "round-trip": round_trip, "templates": templates,
          "options": options}[what](sys.argv[2])
     if FAILURES:
         print("%d failures" % len(FAILURES))
