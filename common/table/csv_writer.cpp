@@ -26,13 +26,15 @@ void append_shortest(std::string& out, double v, char decimal_mark) { append_sho
 
 CsvWriter::CsvWriter(int fd, char separator) : fd_(fd), separator_(separator) {
     buffer_.reserve(2 * flush_size);
+    for (const char ch : {separator, '"', '\r', '\n'}) special_[static_cast<unsigned char>(ch)] = true;
 }
 
 void CsvWriter::field(std::string_view text) {
     if (row_open_) buffer_ += separator_;
     row_open_ = true;
-    const char special[] = {separator_, '"', '\r', '\n'};
-    if (text.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos) {
+    bool quoted = false;
+    for (const char ch : text) quoted |= special_[static_cast<unsigned char>(ch)];
+    if (!quoted) {
         buffer_ += text;
         return;
     }

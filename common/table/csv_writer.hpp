@@ -33,6 +33,7 @@ public:
 private:
     int fd_;
     char separator_;
+    bool special_[256] = {};  // the bytes that make a field quoted
     bool row_open_ = false;
     int error_ = 0;
     std::string buffer_;

@@ -344,6 +344,9 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
         if (out.error() != 0) return run.write_failure(out.error());
         if (!error.empty()) status = status_input_refused;
     }
+    // The table read closed before the output takes its name, which may be
+    // the table's own (Windows renames no file that is open).
+    if (input_fd != 0) close_stream(input_fd);
     return run.finish(out, status);
 }
 
