@@ -592,13 +592,13 @@ def errors(build):
     names = ",".join(header).encode()
     worked = b"1,100,1,4,10,2,,,13.6,,0"
     data = (names + b"\n" + worked + b",,7\n" + worked + b"\n1," + b"9" * (1 << 20) + b",1,4,10,2,,,13.6,,0\n" +
-            worked + b"\n" + worked + b",\"open\n")
+            worked + b"\n" + worked + b"," + b"," * 70000 + b"\n" + worked + b"\n" + worked + b",\"open\n")
     status, out, err = run(build, "laterales", ["--tabla"], data)
     _, got = read_table(out, ",")
     want = ["la fila tiene 13 campos y la cabecera 11", "", "la fila pasa de 1 MB (1048576 bytes)", "",
-            "comillas sin cerrar: la tabla acaba dentro de un campo"]
+            "la fila tiene mas de 65536 campos", "", "comillas sin cerrar: la tabla acaba dentro de un campo"]
     check(status == 1 and [r["error"] for r in got] == want, "errors: the reader's row errors %r" % [r["error"] for r in got])
-    check(got[1]["hm"] == reference["hm"] and got[3]["hm"] == reference["hm"], "errors: the rows after them computed")
+    check(all(got[k]["hm"] == reference["hm"] for k in (1, 3, 5)), "errors: the rows after them computed")
     check(got[2]["calculo"] == "" and got[2]["longitud"] == "", "errors: the long row's cells are not kept")
 
 

@@ -8,6 +8,7 @@ namespace riego {
 namespace {
 
 constexpr std::size_t read_size = 1u << 16;
+constexpr std::size_t kept_field_capacity = 1u << 16;
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // The header row as it came, for the separator to be found in it before it
@@ -71,16 +72,22 @@ template <class Source>
 CsvReader::Next CsvReader::parse(Source& source, CsvRecord& record) {
     for (;;) {  // until a line that holds something
         record.count = 0;
-        record.too_long = record.unclosed_quote = false;
+        record.too_long = record.too_many = record.unclosed_quote = false;
         std::size_t length = 0;
         enum class State { field_start, unquoted, quoted, quote_in_quoted } state = State::field_start;
         const auto open_field = [&] {
-            if (record.too_long) return;
+            if (record.too_long || record.too_many) return;
+            if (record.count == most_fields) {
+                record.too_many = true;
+                return;
+            }
             if (record.count == record.fields.size()) record.fields.emplace_back();
-            record.fields[record.count++].clear();
+            std::string& field = record.fields[record.count++];
+            if (field.capacity() > kept_field_capacity) std::string().swap(field);
+            field.clear();
         };
         const auto add = [&](int byte) {
-            if (record.too_long) return;
+            if (record.too_long || record.too_many) return;
             if (++length > longest_record) {
                 record.too_long = true;
                 return;

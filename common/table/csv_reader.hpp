@@ -8,7 +8,8 @@
 //
 // One record is held at a time, its fields' storage kept from one to the
 // next: memory does not grow with the number of rows. A record longer than
-// longest_record bytes is read to its end and not kept.
+// longest_record bytes is read to its end and not kept; a field's storage
+// of over 64 KiB is given back after its record.
 
 #include <cstddef>
 #include <string>
@@ -17,11 +18,16 @@
 namespace riego {
 
 inline constexpr std::size_t longest_record = 1u << 20;  // 1 MiB
+// The most fields a record keeps: more is a record of too many (a table's
+// columns are a few dozen), and the storage kept from record to record
+// stays small.
+inline constexpr std::size_t most_fields = 1u << 16;
 
 struct CsvRecord {
     std::vector<std::string> fields;  // the first `count` are this record's
     std::size_t count = 0;
     bool too_long = false;        // over longest_record bytes: fields not kept
+    bool too_many = false;        // over most_fields fields: those beyond not kept
     bool unclosed_quote = false;  // the input ended inside a quoted field
 };
 

@@ -266,7 +266,7 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
     const CsvReader::Next first = reader.header(record);
     if (first == CsvReader::Next::read_error) return run.fail("no se pudo leer la entrada: " + error_text(reader.error()), status_stream_error);
     if (first == CsvReader::Next::end) return run.usage("la tabla no tiene fila de cabecera");
-    if (record.too_long) return run.usage("la fila de cabecera pasa de 1 MB");
+    if (record.too_long || record.too_many) return run.usage("la fila de cabecera pasa de 1 MB o de 65536 campos");
 
     // The header: each field a column of the program, or an empty name
     // (a column carried through, not read).
@@ -314,7 +314,7 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
         for (std::string& cell : results.cells_) cell.clear();
         results.avisos.clear();
         error.clear();
-        const std::size_t fields = record.too_long ? 0 : record.count;
+        const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
         row.fields_ = std::span<const std::string>(record.fields.data(), fields);
         std::size_t extra = 0;  // filled cells beyond the header's columns
         for (std::size_t f = header.size(); f < fields; ++f) {
@@ -322,6 +322,8 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
         }
         if (record.too_long) {
             error = "la fila pasa de 1 MB (1048576 bytes)";
+        } else if (record.too_many) {
+            error = "la fila tiene mas de 65536 campos";
         } else if (record.unclosed_quote) {
             error = "comillas sin cerrar: la tabla acaba dentro de un campo";
         } else if (extra > 0) {
