@@ -16,9 +16,9 @@
 #include <fstream>
 #include "hydraulics/friction.hpp"
 #include "hydraulics/multi_outlet.hpp"
-#include "data_entry.hpp"
-#include "end_fed.hpp"
-#include "working_values.hpp"
+#include "laterales/data_entry.hpp"
+#include "laterales/end_fed.hpp"
+#include "laterales/working_values.hpp"
 
 namespace {
 
