@@ -174,6 +174,49 @@ std::string listed(std::span<const std::string_view> names) {
     return text;
 }
 
+// The program's column of each field of the header, or the line that
+// refuses the header: a name the program does not know, or one repeated.
+// An empty name is a column carried through, not read.
+std::optional<Refusal> column_positions(const std::vector<std::string>& header, std::span<const std::string_view> inputs,
+                                        std::vector<int>& position) {
+    for (std::size_t f = 0; f < header.size(); ++f) {
+        const std::string name = folded_column_name(header[f]);
+        if (name.empty()) continue;
+        std::size_t column = 0;
+        while (column < inputs.size() && inputs[column] != name) ++column;
+        if (column == inputs.size()) {
+            return Refusal{"columna desconocida: \"" + argument_as_shown(header[f]) + "\" (las columnas son " +
+                           listed(inputs) + ")"};
+        }
+        if (position[column] >= 0) return Refusal{"columna repetida: \"" + argument_as_shown(header[f]) + "\""};
+        position[column] = static_cast<int>(f);
+    }
+    return std::nullopt;
+}
+
+// What keeps a record from being a row: "", or the row's error.
+std::string record_trouble(const CsvRecord& record, std::size_t columns) {
+    if (record.too_long) return "la fila pasa de 1 MB (1048576 bytes)";
+    if (record.too_many) return "la fila tiene mas de 65536 campos";
+    if (record.unclosed_quote) return "comillas sin cerrar: la tabla acaba dentro de un campo";
+    std::size_t filled = 0;  // the last filled field, beyond the header's columns
+    for (std::size_t f = columns; f < record.count; ++f) {
+        if (!trimmed(record.fields[f]).empty()) filled = f + 1;
+    }
+    if (filled > 0) return "la fila tiene " + std::to_string(filled) + " campos y la cabecera " + std::to_string(columns);
+    return {};
+}
+
+// The decimal mark of a row's results: the comma with ;, the point with ,;
+// with a tab, the row's own (a comma if a cell has one).
+char decimal_mark_of_row(char separator, std::span<const std::string> fields) {
+    if (separator != '\t') return decimal_mark_of(separator);
+    for (const std::string& f : fields) {
+        if (f.find(',') != std::string::npos) return ',';
+    }
+    return '.';
+}
+
 // The screen a fault must leave: the rows written before it.
 int write_out_table(const void* out) {
     return const_cast<CsvWriter*>(static_cast<const CsvWriter*>(out))->flush();
@@ -268,22 +311,9 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
     if (first == CsvReader::Next::end) return run.usage("la tabla no tiene fila de cabecera");
     if (record.too_long || record.too_many) return run.usage("la fila de cabecera pasa de 1 MB o de 65536 campos");
 
-    // The header: each field a column of the program, or an empty name
-    // (a column carried through, not read).
     const std::vector<std::string> header(record.fields.begin(), record.fields.begin() + static_cast<std::ptrdiff_t>(record.count));
     std::vector<int> position(p.inputs.size(), -1);
-    for (std::size_t f = 0; f < header.size(); ++f) {
-        const std::string name = folded_column_name(header[f]);
-        if (name.empty()) continue;
-        std::size_t column = 0;
-        while (column < p.inputs.size() && p.inputs[column] != name) ++column;
-        if (column == p.inputs.size()) {
-            return run.usage("columna desconocida: \"" + argument_as_shown(header[f]) + "\" (las columnas son " +
-                             listed(p.inputs) + ")");
-        }
-        if (position[column] >= 0) return run.usage("columna repetida: \"" + argument_as_shown(header[f]) + "\"");
-        position[column] = static_cast<int>(f);
-    }
+    if (const auto refusal = column_positions(header, p.inputs, position)) return run.usage(refusal->line);
 
     if (const int status = run.open_output(options.output); status != 0) return status;
     const char separator = options.separator != 0 ? options.separator : reader.separator();
@@ -313,29 +343,11 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
         if (next == CsvReader::Next::end) break;
         for (std::string& cell : results.cells_) cell.clear();
         results.avisos.clear();
-        error.clear();
         const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
         row.fields_ = std::span<const std::string>(record.fields.data(), fields);
-        std::size_t extra = 0;  // filled cells beyond the header's columns
-        for (std::size_t f = header.size(); f < fields; ++f) {
-            if (!trimmed(record.fields[f]).empty()) extra = f + 1;
-        }
-        if (record.too_long) {
-            error = "la fila pasa de 1 MB (1048576 bytes)";
-        } else if (record.too_many) {
-            error = "la fila tiene mas de 65536 campos";
-        } else if (record.unclosed_quote) {
-            error = "comillas sin cerrar: la tabla acaba dentro de un campo";
-        } else if (extra > 0) {
-            error = "la fila tiene " + std::to_string(extra) + " campos y la cabecera " + std::to_string(header.size());
-        } else {
-            char mark = decimal_mark_of(separator);
-            if (separator == '\t') {
-                for (std::size_t f = 0; f < fields; ++f) {
-                    if (record.fields[f].find(',') != std::string::npos) mark = ',';
-                }
-            }
-            results.decimal_mark_ = mark;
+        error = record_trouble(record, header.size());
+        if (error.empty()) {
+            results.decimal_mark_ = decimal_mark_of_row(separator, row.fields_);
             error = p.compute(row, results);
         }
         for (std::size_t f = 0; f < header.size(); ++f) out.field(f < fields ? std::string_view(record.fields[f]) : std::string_view());
