@@ -11,23 +11,6 @@ constexpr std::size_t read_size = 1u << 16;
 constexpr std::size_t kept_field_capacity = 1u << 16;
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-// The header row as it came, for the separator to be found in it before it
-// is split.
-struct TextSource {
-    std::string_view text;
-    std::size_t at = 0;
-    int pushed = -100;
-    int get() {
-        if (pushed != -100) {
-            const int b = pushed;
-            pushed = -100;
-            return b;
-        }
-        return at < text.size() ? static_cast<unsigned char>(text[at++]) : -1;
-    }
-    void unget(int b) { pushed = b; }
-};
-
 // The separator of a header row: the first of ; tab , found outside quotes.
 char separator_of(std::string_view header) {
     bool quoted = false, semicolon = false, tab = false;
@@ -50,6 +33,11 @@ int CsvReader::get() {
         const int b = pushed_;
         pushed_ = end_of_input - 10;
         return b;
+    }
+    if (pending_at_ < pending_.size()) return static_cast<unsigned char>(pending_[pending_at_++]);
+    if (!pending_.empty()) {
+        std::string().swap(pending_);  // the header's bytes, read again
+        pending_at_ = 0;
     }
     if (at_ == end_) {
         if (error_ != 0) return read_failed;
@@ -149,36 +137,34 @@ CsvReader::Next CsvReader::parse(Source& source, CsvRecord& record) {
 }
 
 CsvReader::Next CsvReader::header(CsvRecord& record) {
-    // The first line that holds something, as it came, without the
-    // byte-order mark that may open the input: a line end inside quotes does
-    // not end it.
+    // The separator is found in the first line that holds something, as it
+    // came (a line end between quotes does not end it), without the
+    // byte-order mark that may open the input; then those bytes are read
+    // again, as the header record.
     std::string raw;
-    bool quoted = false, first_line = true;
+    bool quoted = false, holds_something = false, mark_possible = true;
     for (;;) {
         const int b = get();
         if (b == read_failed) return Next::read_error;
         if (b == end_of_input) break;
-        if (b == '"') quoted = !quoted;
-        if (b == '\n' && !quoted) {
-            if (first_line && raw.starts_with(byte_order_mark)) raw.erase(0, byte_order_mark.size());
-            first_line = false;
-            if (raw.ends_with('\r')) raw.pop_back();
-            if (!raw.empty()) break;
-            raw.clear();
-            continue;
-        }
         raw += static_cast<char>(b);
-        if (raw.size() > longest_record + byte_order_mark.size()) {
+        if (mark_possible && raw.size() == byte_order_mark.size()) {
+            mark_possible = false;
+            if (raw == byte_order_mark) raw.clear();
+        }
+        if (b == '"') quoted = !quoted;
+        if (b == '\n' && !quoted && holds_something) break;
+        holds_something = holds_something || (b != '\n' && b != '\r');
+        if (raw.size() > longest_record) {
             record.count = 0;
             record.too_long = true;
             return Next::record;
         }
     }
-    if (first_line && raw.starts_with(byte_order_mark)) raw.erase(0, byte_order_mark.size());
-    if (raw.ends_with('\r')) raw.pop_back();
     separator_ = separator_of(raw);
-    TextSource source{raw};
-    return parse(source, record);
+    pending_ = std::move(raw);
+    pending_at_ = 0;
+    return next(record);
 }
 
 CsvReader::Next CsvReader::next(CsvRecord& record) {

@@ -57,6 +57,8 @@ private:
     void (*before_read_)(void*);
     void* context_;
     std::vector<char> buffer_;
+    std::string pending_;  // the header's bytes, read again before the stream's
+    std::size_t pending_at_ = 0;
     std::size_t at_ = 0, end_ = 0;
     int pushed_ = end_of_input - 10;  // none
     int error_ = 0;

@@ -32,7 +32,10 @@ CsvWriter::CsvWriter(int fd, char separator) : fd_(fd), separator_(separator) {
 void CsvWriter::field(std::string_view text) {
     if (row_open_) buffer_ += separator_;
     row_open_ = true;
-    bool quoted = false;
+    // A field that would open the output with a byte-order mark is quoted,
+    // so that a reader does not drop the mark.
+    bool quoted = at_start_ && text.starts_with("\xEF\xBB\xBF");
+    at_start_ = false;
     for (const char ch : text) quoted |= special_[static_cast<unsigned char>(ch)];
     if (!quoted) {
         buffer_ += text;

@@ -35,6 +35,7 @@ private:
     char separator_;
     bool special_[256] = {};  // the bytes that make a field quoted
     bool row_open_ = false;
+    bool at_start_ = true;  // nothing written yet
     int error_ = 0;
     std::string buffer_;
 };
