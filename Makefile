@@ -89,7 +89,7 @@ bench:
 # (build/fuzz/run/<target>/corpus); a crashing input is kept in
 # build/fuzz/run/<target>/findings/ and fails the make.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_read_free fuzz_fields
+FUZZ_TARGETS := fuzz_read_free fuzz_fields fuzz_csv
 
 fuzz: need-fuzz
 	$(MAKE) --no-print-directory preset-fuzz

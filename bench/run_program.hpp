@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -18,18 +19,21 @@ struct ProgramRun {
     bool ok = false;        // it ended with status 0
 };
 
-inline ProgramRun run_program(const char* program, const std::string& answers) {
+inline ProgramRun run_program(const char* program, const std::string& answers,
+                              const std::vector<std::string>& arguments = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, answers.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     ProgramRun r;
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     int status = 0;
     rusage usage{};
-    if (posix_spawn(&child, program, &actions, nullptr, argv, environ) == 0) wait4(child, &status, 0, &usage);
+    if (posix_spawn(&child, program, &actions, nullptr, argv.data(), environ) == 0) wait4(child, &status, 0, &usage);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     r.peak_bytes = static_cast<double>(usage.ru_maxrss) * 1024.0;  // kilobytes on this system

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "bounds.hpp"
+#include "fed_run.hpp"
 #include "console/free_input.hpp"
 
 extern char** environ;
@@ -62,95 +63,12 @@ namespace {
 constexpr double megabyte = 1e6;
 constexpr double memory_bound = 16 * megabyte;
 
-// What a program is fed: `head`, `count` bytes of `fill`, then `tail`.
-struct Feed {
-    std::string head;
-    std::uint64_t count = 0;
-    char fill = '0';
-    std::string tail;
-};
-
-struct Run {
-    double seconds = 0;
-    double peak_bytes = 0;  // the largest resident set of the program
-    int status = -1;        // its exit status; -1 if it did not exit
-};
-
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0) return false;  // the program has ended and closed its input
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Runs `program` with standard input from /dev/zero (no feed) or from a
-// pipe filled with `feed`; its screen and its errors go to /dev/null.
-Run run_fed(const char* program, const Feed* feed) {
-    ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading ends the feed, not the benchmark
-    int pipe_ends[2] = {-1, -1};
-    int report[2] = {-1, -1};  // peak_of's report of the peak
-    if (::pipe2(report, O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, report[1], 3);
-    if (feed == nullptr) {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/zero", O_RDONLY, 0);
-    } else {
-        if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return {};
-        posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t default_signals;
-    sigemptyset(&default_signals);
-    sigaddset(&default_signals, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &default_signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    char* argv[] = {const_cast<char*>(PEAK_OF_PROGRAM), const_cast<char*>(program), nullptr};
-
-    Run r;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const bool started = posix_spawn(&child, PEAK_OF_PROGRAM, &actions, &attributes, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(report[1]);
-    if (feed != nullptr) {
-        ::close(pipe_ends[0]);
-        static const std::string chunk_of_zeros(1 << 16, '0'), chunk_of_nuls(1 << 16, '\0');
-        const std::string& chunk = feed->fill == '\0' ? chunk_of_nuls : chunk_of_zeros;
-        bool open = started && write_all(pipe_ends[1], feed->head.data(), feed->head.size());
-        for (std::uint64_t left = feed->count; open && left > 0;) {
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
-            open = write_all(pipe_ends[1], chunk.data(), n);
-            left -= n;
-        }
-        if (open) write_all(pipe_ends[1], feed->tail.data(), feed->tail.size());
-        ::close(pipe_ends[1]);
-    }
-    int status = 0;
-    if (started) ::waitpid(child, &status, 0);
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    char text[32] = {};
-    const ssize_t n = started ? ::read(report[0], text, sizeof text - 1) : 0;
-    ::close(report[0]);
-    if (!started || n <= 0) return r;
-    r.peak_bytes = std::strtod(text, nullptr) * 1024.0;  // kilobytes on this system
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    return r;
-}
-
 // Runs the program as many times as the benchmark asks, expecting
 // `status`; the peak over the runs is a counter and held to the bound.
 void measure(benchmark::State& state, const char* program, const Feed* feed, int status, double megabytes_fed) {
     double total = 0, peak = 0;
     for (auto _ : state) {
-        const Run r = run_fed(program, feed);
+        const Run r = run_fed(program, {}, feed);
         if (r.status != status) {
             state.SkipWithError(("exit status " + std::to_string(r.status) + ", not " + std::to_string(status)).c_str());
             break;
@@ -175,7 +93,7 @@ BENCHMARK(BM_DevZero)->UseManualTime()->Unit(benchmark::kMillisecond);
 // then a calculation and the exit entry.
 void BM_SkippedLine(benchmark::State& state) {
     const auto n = static_cast<std::uint64_t>(state.range(0));
-    const Feed feed{"1 ", n, '\0', "\n1000 16 100\n3\n"};
+    const Feed feed{"1 ", n, '\0', "\n1000 16 100\n3\n", "", 0};
     measure(state, TUBERIAS_PROGRAM, &feed, 0, static_cast<double>(n) / megabyte);
 }
 BENCHMARK(BM_SkippedLine)->Arg(100'000'000)->Arg(1'000'000'000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -184,7 +102,7 @@ BENCHMARK(BM_SkippedLine)->Arg(100'000'000)->Arg(1'000'000'000)->UseManualTime()
 // the length.
 void BM_DigitLine(benchmark::State& state) {
     const auto n = static_cast<std::uint64_t>(state.range(0));
-    const Feed feed{"1\n1000.", n, '0', " 16 100\n3\n"};
+    const Feed feed{"1\n1000.", n, '0', " 16 100\n3\n", "", 0};
     measure(state, TUBERIAS_PROGRAM, &feed, 0, static_cast<double>(n) / megabyte);
 }
 BENCHMARK(BM_DigitLine)->Arg(100'000'000)->Arg(1'000'000'000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -192,7 +110,7 @@ BENCHMARK(BM_DigitLine)->Arg(100'000'000)->Arg(1'000'000'000)->UseManualTime()->
 // The floor of the peaks above: a program that only writes a screen,
 // started the same way.
 void BM_SpawnFloor(benchmark::State& state) {
-    const Feed feed{"100 1 4\n1\n2\n16\n", 0, '0', ""};
+    const Feed feed{"100 1 4\n1\n2\n16\n", 0, '0', "", "", 0};
     measure(state, FLOOR_PROGRAM, &feed, 0, 0);
 }
 BENCHMARK(BM_SpawnFloor)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -8,6 +8,12 @@
 
 namespace riego::laterales {
 
+void count_emitters(WorkingValues& w, DataEntryValues& own) {
+    own.n = emitter_count(w.L, w.Se);
+    w.ql = store(X(own.n) * X(own.q));
+    w.F = christiansen_factor(own.n);
+}
+
 void lateral_data_entry(Console& c, WorkingValues& w, DataEntryValues& own) {
     write_heading(c, "Entrada de datos del lateral");
     write_record(c, " Longitud (m), separacion de emisores (m), caudal ", "(l/h)", " y presion (m) medios?");
@@ -21,9 +27,7 @@ void lateral_data_entry(Console& c, WorkingValues& w, DataEntryValues& own) {
         w.L, w.Se, own.q, w.ha);
     write_free(c, " ");
 
-    own.n = emitter_count(w.L, w.Se);
-    w.ql = store(X(own.n) * X(own.q));
-    w.F = christiansen_factor(own.n);
+    count_emitters(w, own);
 
     // A microtube's fe is typed and an in-line connection's fixed; an on-line
     // connection's follows the diameter, asked later; any other type keeps fe

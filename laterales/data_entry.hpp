@@ -12,6 +12,10 @@ struct DataEntryValues {
     std::int32_t n = 0;  // number of emitters
 };
 
+// What the data entry derives from the length, spacing and emitter flow
+// typed: n, ql = n q and F.
+void count_emitters(WorkingValues& w, DataEntryValues& own);
+
 // Length, spacing, emitter flow and pressure, and the emitter connection;
 // derives n, ql = n q and F, and fe as far as it is known without a diameter
 // (in-line and microtube connections).

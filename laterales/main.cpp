@@ -18,6 +18,7 @@
 #include "end_fed.hpp"
 #include "intermediate_fed.hpp"
 #include "results_screen.hpp"
+#include "table_rows.hpp"
 #include "working_values.hpp"
 
 namespace riego::laterales {
@@ -120,7 +121,7 @@ void intermediate_feed(Console& c, ProgramValues& p, const PauseMessages& messag
 // The program: title box and menu, one calculation, the wait for Enter, and
 // again, until an exit entry is chosen.
 [[noreturn]] void run(Console& c) {
-    const PauseMessages messages{c, true, "Subrutina de Brent: numero maximo de iteraciones alcanzado"};
+    const PauseMessages messages{c, true, laterales_brent_limit_text};
     ProgramValues p;  // the program's values, for its whole life
     for (;;) {
         write_free(c, " ");
@@ -151,5 +152,5 @@ constexpr ProgramUsage usage{
 }  // namespace riego::laterales
 
 int main(int argc, char** argv) {
-    riego::run_program(argc, argv, riego::laterales::usage, riego::laterales::run);
+    riego::run_program(argc, argv, riego::laterales::usage, riego::laterales::run, riego::laterales::lateral_table);
 }

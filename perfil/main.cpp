@@ -2,6 +2,7 @@
 // the Spanish report on standard output and, when asked, writes the
 // per-emitter CSV and the SVG picture. Not a dialogue: it reads nothing.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/program_output.hpp"
 #include "options.hpp"
 #include "report.hpp"
+#include "table_rows.hpp"
 
 namespace riego::perfil {
 namespace {
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     using namespace riego::perfil;
     prepare_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
+    if (asks_for_table(arguments)) std::exit(run_table(arguments, profile_table));  // as every end: a WebAssembly host sees the status only through exit
     const Parsed parsed = parse_options(arguments);
     switch (parsed.request.what) {
         case CommandLineRequest::What::help: {
@@ -47,7 +50,8 @@ int main(int argc, char** argv) {
     }
     trap_arithmetic_faults({"perfil", 2, nothing_to_write, nullptr});
     const Options& o = parsed.options;
-    const Solution s = solve(o);
+    Solution s = prepared(o);
+    solve(o, s);
     if (!o.csv_path.empty()) write_file(o.csv_path, csv_text(o, s));
     if (!o.svg_path.empty()) write_file(o.svg_path, svg_text(o, s));
     answer(report_text(o, s));

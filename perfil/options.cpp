@@ -59,6 +59,8 @@ std::string help_utf8() {
            "              --k K --x X  --caudal-medio Q | --presion-entrada H | --presion-final H\n"
            "              [otras opciones]\n"
            "       perfil --help | --version\n"
+           "       perfil --tabla [FICHERO] [--salida FICHERO] [--separador C]\n"
+           "       perfil --plantilla [--salida FICHERO] [--separador C]\n"
            "\n"
            "Calcula un lateral de riego emisor a emisor: la presión y el caudal de cada\n"
            "emisor, dónde la presión es mínima, la variación de caudal y las\n"
@@ -92,17 +94,25 @@ std::string help_utf8() {
            "  --emisores FICHERO    una fila por emisor (CSV)\n"
            "  --svg FICHERO         el perfil de presiones y caudales (SVG)\n"
            "  --separador C         separador del CSV: ; con coma decimal (por omisión)\n"
-           "                        o , con punto decimal\n"
+           "                        o , con punto decimal; con --tabla, también tab\n"
+           "  --tabla [FICHERO]     calcula cada fila de una tabla CSV (de la entrada\n"
+           "                        estándar si no hay FICHERO o es -): las columnas son\n"
+           "                        estas opciones sin guiones (no --emisores, --svg ni\n"
+           "                        --separador); los resultados, las cifras del informe\n"
+           "  --plantilla           escribe la tabla vacía, con su cabecera y una fila de\n"
+           "                        ejemplo\n"
+           "  --salida FICHERO      con --tabla o --plantilla, escribe la tabla en FICHERO\n"
            "  -h, --help            muestra esta ayuda y termina\n"
            "  --version             muestra la versión y termina\n"
            "\n"
            "Estado de salida:\n"
            "  0   fin normal\n"
-           "  1   un valor fuera de su intervalo\n"
+           "  1   un valor fuera de su intervalo; con --tabla, una fila o más con error\n"
            "  2   fallo aritmético en el cálculo (división por cero, raíz o logaritmo\n"
            "      de un negativo, desbordamiento)\n"
            "  3   no se pudo leer la entrada o escribir la salida\n"
-           "  64  argumento desconocido, o de más tras una opción\n";
+           "  64  argumento desconocido, o de más tras una opción; con --tabla, una\n"
+           "      columna desconocida o repetida en la cabecera\n";
 }
 
 }  // namespace riego::perfil

@@ -52,7 +52,7 @@ Fitted fitted_pressures(const Options& o, const Solution& s) {
 
 ProfileArrays arrays_of(Solution& s) { return {s.h, s.q, s.stretch}; }
 
-Solution solve(const Options& o) {
+Solution prepared(const Options& o) {
     Solution s;
     const std::int32_t n = *o.count;
     const double s0 = o.s0.value_or(o.Se);
@@ -65,6 +65,10 @@ Solution solve(const Options& o) {
     s.h.assign(static_cast<std::size_t>(n), 0.0);
     s.q.assign(static_cast<std::size_t>(n), 0.0);
     s.stretch.assign(static_cast<std::size_t>(n), 0.0);
+    return s;
+}
+
+void solve(const Options& o, Solution& s) {
     if (o.feed == Feed::optimal) {
         s.lateral.geometry.a = optimal_feed(s.lateral, o.boundary, o.boundary_value, arrays_of(s));
     }
@@ -81,7 +85,6 @@ Solution solve(const Options& o) {
     s.figures = profile_figures(arrays_of(s));
     s.eu = emission_uniformity(s.figures, o.cv, o.plant_emitters);
     if (s.figures.mean_flow > 0.0) s.fitted = fitted_pressures(o, s);
-    return s;
 }
 
 namespace {

@@ -29,8 +29,11 @@ struct Solution {
 
 ProfileArrays arrays_of(Solution& s);
 
-// The lateral the options describe, solved.
-Solution solve(const Options& o);
+// The lateral the options describe, its per-emitter arrays made; then
+// solved into them. Solving allocates nothing, so that the table mode can
+// run it as a guarded calculation (arith/fault_guard.hpp).
+Solution prepared(const Options& o);
+void solve(const Options& o, Solution& s);
 
 std::string report_text(const Options& o, const Solution& s);
 std::string csv_text(const Options& o, const Solution& s);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The layers of the shared library and what each may include besides itself:
 # cpu at the bottom; platform on it; arith on both; the console on arith and
-# the solvers on arith, side by side; hydraulics on the solvers; the options
-# of the programs that take them on the console and hydraulics; the dialogue
-# pieces on the console and hydraulics. The programs, tests and tools may
+# the solvers on arith, side by side; the table mode on the console;
+# hydraulics on the solvers; the options of the programs that take them on
+# the console and hydraulics; the dialogue pieces on the table mode, the
+# console and hydraulics. The programs, tests and tools may
 # include any. Also, the includes of the tree hold no loop (tsort finds one)
 # between units, a unit being a header with its source (numeric.hpp and
 # numeric.cpp), so that each builds on what is below it.
@@ -15,10 +16,11 @@ declare -A below=(
   [platform]="cpu"
   [arith]="platform cpu"
   [console]="arith platform cpu"
+  [table]="console arith platform cpu"
   [solvers]="arith platform cpu"
   [hydraulics]="solvers arith platform cpu"
   [options]="console hydraulics solvers arith platform cpu"
-  [dialogue]="console hydraulics solvers arith platform cpu"
+  [dialogue]="table console hydraulics solvers arith platform cpu"
 )
 layer_of() {  # a path from the source dir: its folder of common/, or "" above them
   case $1 in common/*/*) local rest=${1#common/}; echo "${rest%%/*}" ;; *) echo "" ;; esac

@@ -67,7 +67,7 @@ for p in "$@"; do
     manual="Manual: man $p"
     $windows && manual="Manual: $p.html, junto a $p.exe"
     for want in "$manual" "  3   no se pudo leer la entrada o escribir la salida" \
-                "  64  argumento desconocido, o de más tras una opción" \
+                "  64  argumento desconocido, o de más tras una opción; con --tabla, una" \
                 "  2   fallo aritmético en el cálculo (división por cero, raíz o logaritmo"; do
       if [ "$locale" = C ] || $windows; then want=$(latin1 "$want"); fi
       grep -qxF -- "$want" <<<"$help" || { echo "$p --help ($locale) lacks: $want"; failed=1; }

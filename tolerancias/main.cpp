@@ -8,6 +8,7 @@
 #include "dialogue/program.hpp"
 #include "dialogue/value_ranges.hpp"
 #include "platform/charset.hpp"
+#include "table_rows.hpp"
 #include "tolerances.hpp"
 
 namespace riego::tolerancias {
@@ -71,5 +72,6 @@ constexpr ProgramUsage usage{
 }  // namespace riego::tolerancias
 
 int main(int argc, char** argv) {
-    riego::run_program(argc, argv, riego::tolerancias::usage, riego::tolerancias::run);
+    riego::run_program(argc, argv, riego::tolerancias::usage, riego::tolerancias::run,
+                       riego::tolerancias::tolerance_table);
 }

@@ -15,6 +15,7 @@
 #include "dialogue/title_box.hpp"
 #include "dialogue/value_ranges.hpp"
 #include "pipe.hpp"
+#include "table_rows.hpp"
 
 namespace riego::tuberias {
 namespace {
@@ -97,7 +98,7 @@ void diameter_from_head_loss(Console& c, const PauseMessages& report, WorkingVal
 // The program: title box and menu, one calculation, and again, until the
 // exit entry is chosen.
 [[noreturn]] void run(Console& c) {
-    const PauseMessages report{c, /*interval_line=*/false, "zbrent exceeding maximum iterations"};
+    const PauseMessages report{c, /*interval_line=*/false, tuberias_brent_limit_text};
     ProgramValues values;
     for (;;) {
         title_and_menu(c, values.choice);  // the exit entry ends the program there
@@ -123,5 +124,5 @@ constexpr ProgramUsage usage{
 }  // namespace riego::tuberias
 
 int main(int argc, char** argv) {
-    riego::run_program(argc, argv, riego::tuberias::usage, riego::tuberias::run);
+    riego::run_program(argc, argv, riego::tuberias::usage, riego::tuberias::run, riego::tuberias::pipe_table);
 }

@@ -16,7 +16,7 @@
 namespace riego {
 namespace {
 
-// Shared by the four programs. Written in UTF-8, as the help is shown where
+// Shared by the four dialogues. Written in UTF-8, as the help is shown where
 // the locale names UTF-8; elsewhere it is turned into Latin-1 (help_text).
 constexpr std::string_view typing_rules =
     "Sin argumentos, el programa pregunta los datos por la entrada estándar y\n"
@@ -31,16 +31,28 @@ constexpr std::string_view typing_rules =
     "    estaban.\n"
     "\n"
     "Opciones:\n"
-    "  -h, --help     muestra esta ayuda y termina\n"
-    "  --version      muestra la versión y termina\n"
+    "  -h, --help           muestra esta ayuda y termina\n"
+    "  --version            muestra la versión y termina\n"
+    "  --tabla [FICHERO]    calcula cada fila de una tabla CSV (de la entrada\n"
+    "                       estándar si no hay FICHERO o es -): una fila de datos,\n"
+    "                       un cálculo, una fila de resultados\n"
+    "  --plantilla          escribe la tabla vacía, con su cabecera y una fila de\n"
+    "                       ejemplo\n"
+    "  --salida FICHERO     escribe la tabla en FICHERO, no en la salida estándar\n"
+    "  --separador C        separador de la tabla escrita: ; (con coma decimal),\n"
+    "                       , (con punto decimal) o tab; por omisión, el de la\n"
+    "                       tabla leída (; en la plantilla)\n"
     "\n"
     "Estado de salida:\n"
-    "  0   fin normal (\"Stop - Program terminated.\")\n"
-    "  1   un valor tecleado no vale para su pregunta, o se acabó la entrada\n"
+    "  0   fin normal (\"Stop - Program terminated.\"; con --tabla, todas las\n"
+    "      filas calculadas)\n"
+    "  1   un valor tecleado no vale para su pregunta, o se acabó la entrada;\n"
+    "      con --tabla, una fila o más tienen un error (se escriben todas)\n"
     "  2   fallo aritmético en el cálculo (división por cero, raíz o logaritmo\n"
     "      de un negativo, desbordamiento)\n"
     "  3   no se pudo leer la entrada o escribir la salida\n"
-    "  64  argumento desconocido, o de más tras una opción\n";
+    "  64  argumento desconocido, o de más tras una opción; con --tabla, una\n"
+    "      columna desconocida o repetida en la cabecera\n";
 
 // The help in the character set of the locale: as written (UTF-8) where
 // the locale names UTF-8, in Latin-1 elsewhere, where every character of
@@ -93,7 +105,9 @@ void handle_command_line(int argc, const char* const* argv, const ProgramUsage& 
     // One option alone: an argument after it is refused, not ignored.
     if ((help || version) && arguments.size() == 2) {
         if (help)
-            answer(usage.name, help_text("Uso: " + name + " [--help | --version]\n\n" + std::string(usage.what) +
+            answer(usage.name, help_text("Uso: " + name + " [--help | --version]\n       " + name +
+                                         " --tabla [FICHERO] [--salida FICHERO] [--separador C]\n       " +
+                                         name + " --plantilla [--salida FICHERO] [--separador C]\n\n" + std::string(usage.what) +
                                          "\n" + std::string(typing_rules) + "\nManual: " +
                                          manual_reference(name) + "\n"));
         answer(usage.name, name + " (riego localizado) " RIEGO_VERSION "\n");

@@ -1,9 +1,11 @@
 #include "console/decimal_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace riego {
@@ -159,6 +161,8 @@ std::string shortest_by_to_chars(T v) {
 
 std::string shortest_text(float v) { return shortest_by_to_chars(v); }
 std::string shortest_text(double v) { return shortest_by_to_chars(v); }
+char* write_shortest(char* first, char* last, float v) { return std::to_chars(first, last, v).ptr; }
+char* write_shortest(char* first, char* last, double v) { return std::to_chars(first, last, v).ptr; }
 
 std::string fixed_text(double v, int decimals) {
     char text[400];
@@ -188,6 +192,17 @@ std::optional<double> double_of_text(std::string_view digits) {
 
 std::string shortest_text(float v) { return shortest_text_by_printf(v); }
 std::string shortest_text(double v) { return shortest_text_by_printf(v); }
+
+namespace {
+char* copy_into(char* first, char* last, const std::string& text) {
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(last - first));
+    std::memcpy(first, text.data(), n);
+    return first + n;
+}
+}  // namespace
+
+char* write_shortest(char* first, char* last, float v) { return copy_into(first, last, shortest_text_by_printf(v)); }
+char* write_shortest(char* first, char* last, double v) { return copy_into(first, last, shortest_text_by_printf(v)); }
 std::string fixed_text(double v, int decimals) { return fixed_text_by_printf(v, decimals); }
 
 #endif

@@ -20,6 +20,11 @@ namespace riego {
 std::string shortest_text(float v);
 std::string shortest_text(double v);
 
+// The same text written into [first, last), 64 bytes being room enough for
+// any; returns its end. No allocation where to_chars is there.
+char* write_shortest(char* first, char* last, float v);
+char* write_shortest(char* first, char* last, double v);
+
 // v in fixed notation: with `decimals` digits after the point, correctly
 // rounded, or, with decimals < 0, the fewest digits that read back as v
 // (for |v| below 2^53, where fixed notation needs no more digits than that).

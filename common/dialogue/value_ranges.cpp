@@ -63,9 +63,10 @@ std::string one_of(std::string_view name, std::int32_t v, std::int32_t low, std:
     return out_of_range(name, std::to_string(v), "debe ser " + listed(low, high));
 }
 
-std::string one_spacing_at_least(float L, float Se) {
+std::string one_spacing_at_least(float L, float Se, std::string_view L_name, std::string_view Se_name) {
     if (L >= Se) return "";
-    return "l = " + shown(L) + " menor que Se = " + shown(Se) + ": el lateral debe medir al menos una separacion";
+    return std::string(L_name) + " = " + shown(L) + " menor que " + std::string(Se_name) + " = " + shown(Se) +
+           ": el lateral debe medir al menos una separacion";
 }
 
 std::string first_reason(std::initializer_list<std::string> reasons) {

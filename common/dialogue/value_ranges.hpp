@@ -29,7 +29,8 @@ std::string fraction_below_one(std::string_view name, float v);
 // One of the integers low to high: a connection type or size.
 std::string one_of(std::string_view name, std::int32_t v, std::int32_t low, std::int32_t high);
 // A lateral at least one spacing long, so that it has an emitter.
-std::string one_spacing_at_least(float L, float Se);
+// The names are the dialogue's, or a table's columns.
+std::string one_spacing_at_least(float L, float Se, std::string_view L_name = "l", std::string_view Se_name = "Se");
 
 // The first reason of the list that is not empty, or "".
 std::string first_reason(std::initializer_list<std::string> reasons);

@@ -39,6 +39,19 @@ struct ReadOutcome {
 // resumed, and a stream with nothing in it yet (non-blocking) is waited for.
 ReadOutcome read_some(int fd, char* room, std::size_t size);
 
+// Opens the file of a UTF-8 path as a stream of bytes, for reading, or for
+// writing (created, or emptied when it exists): the stream, or -1 and the
+// error number.
+struct OpenOutcome {
+    int fd = -1;
+    int error = 0;
+};
+OpenOutcome open_file(const std::string& utf8_path, bool for_writing);
+
+// Gives a file the name of another, replacing what had that name, or
+// removes it (`to` empty); 0, or the error number.
+int rename_file(const std::string& utf8_from, const std::string& utf8_to);
+
 // Closes a stream that has been written to; 0, or the error number, since a
 // stream may report a failed write only when it is closed.
 int close_stream(int fd);

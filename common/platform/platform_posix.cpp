@@ -66,6 +66,20 @@ ReadOutcome read_some(int fd, char* room, std::size_t size) {
     }
 }
 
+OpenOutcome open_file(const std::string& utf8_path, bool for_writing) {
+    const int flags = for_writing ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+    int fd = -1;
+    do {
+        fd = ::open(utf8_path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? OpenOutcome{-1, errno} : OpenOutcome{fd, 0};
+}
+
+int rename_file(const std::string& utf8_from, const std::string& utf8_to) {
+    const int r = utf8_to.empty() ? ::unlink(utf8_from.c_str()) : ::rename(utf8_from.c_str(), utf8_to.c_str());
+    return r == 0 ? 0 : errno;
+}
+
 int close_stream(int fd) {
     // After EINTR the descriptor is closed all the same on this system.
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;

@@ -20,6 +20,8 @@ int riego_host_write(int fd, const char* data, std::size_t size);
 int riego_host_read(int fd, char* room, std::size_t size);  // may suspend the program
 int riego_host_close(int fd);
 int riego_host_is_terminal(int fd);
+int riego_host_open(const char* path, int for_writing);  // the stream, or a negative error number
+int riego_host_rename(const char* from, const char* to);
 }
 
 namespace riego {
@@ -36,6 +38,15 @@ ReadOutcome read_some(int fd, char* room, std::size_t size) {
     const int result = riego_host_read(fd, room, size);
     if (result < 0) return {0, -result};
     return {static_cast<std::size_t>(result), 0};
+}
+
+OpenOutcome open_file(const std::string& utf8_path, bool for_writing) {
+    const int result = riego_host_open(utf8_path.c_str(), for_writing ? 1 : 0);
+    return result < 0 ? OpenOutcome{-1, -result} : OpenOutcome{result, 0};
+}
+
+int rename_file(const std::string& utf8_from, const std::string& utf8_to) {
+    return -riego_host_rename(utf8_from.c_str(), utf8_to.c_str());
 }
 
 int close_stream(int fd) {

@@ -30,6 +30,22 @@ mergeInto(LibraryManager.library, {
     return failed ? riego_error_number(failed) : 0;
   },
 
+  // A named file, by the host's own file system where it has one (node);
+  // the page has none beyond the standard streams.
+  riego_host_open__deps: ['$riego_error_number'],
+  riego_host_open: function (path, forWriting) {
+    const host = Module['riegoHost'];
+    const got = host.open ? host.open(UTF8ToString(path), forWriting !== 0) : 'ENOSYS';
+    return typeof got === 'string' ? riego_error_number(got) : got;
+  },
+
+  riego_host_rename__deps: ['$riego_error_number'],
+  riego_host_rename: function (from, to) {
+    const host = Module['riegoHost'];
+    const failed = host.rename ? host.rename(UTF8ToString(from), UTF8ToString(to)) : 'ENOSYS';
+    return failed ? riego_error_number(failed) : 0;
+  },
+
   riego_host_is_terminal: function (fd) {
     return Module['riegoHost'].isTerminal(fd) ? 1 : 0;
   },

@@ -42,9 +42,34 @@ if (!Module['riegoHost'] && typeof process === 'object' && typeof require === 'f
           return e.code === 'EOF' ? new Uint8Array(0) : e.code || 'EIO';
         }
       },
-      // The streams stay open for node and emscripten's own end, which
-      // closes them; every write above was synchronous and reported its error.
-      close: () => '',
+      // The standard streams stay open for node and emscripten's own end,
+      // which closes them; every write above was synchronous and reported
+      // its error. A file the program opened is closed.
+      close(fd) {
+        if (fd <= 2) return '';
+        try {
+          fs.closeSync(fd);
+          return '';
+        } catch (e) {
+          return e.code || 'EIO';
+        }
+      },
+      open(path, forWriting) {
+        try {
+          return fs.openSync(path, forWriting ? 'w' : 'r', 0o666);
+        } catch (e) {
+          return e.code || 'EIO';
+        }
+      },
+      // A file renamed over another, or removed when `to` is empty.
+      rename(from, to) {
+        try {
+          if (to === '') fs.unlinkSync(from); else fs.renameSync(from, to);
+          return '';
+        } catch (e) {
+          return e.code || 'EIO';
+        }
+      },
       isTerminal: (fd) => tty.isatty(fd),
       // Every byte is out already: the status is the process's.
       exited: (status) => process.exit(status),

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
@@ -167,6 +168,29 @@ ReadOutcome read_some(int fd, char* room, std::size_t size) {
         }
         return {0, c_library_error(error)};
     }
+}
+
+namespace {
+std::wstring utf8_as_wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+}  // namespace
+
+OpenOutcome open_file(const std::string& utf8_path, bool for_writing) {
+    const int flags = for_writing ? _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT
+                                  : _O_RDONLY | _O_BINARY | _O_NOINHERIT;
+    const int fd = _wopen(utf8_as_wide(utf8_path).c_str(), flags, _S_IREAD | _S_IWRITE);
+    return fd < 0 ? OpenOutcome{-1, errno} : OpenOutcome{fd, 0};
+}
+
+int rename_file(const std::string& utf8_from, const std::string& utf8_to) {
+    const std::wstring from = utf8_as_wide(utf8_from);
+    if (utf8_to.empty()) return DeleteFileW(from.c_str()) ? 0 : last_error();
+    return MoveFileExW(from.c_str(), utf8_as_wide(utf8_to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : last_error();
 }
 
 int close_stream(int fd) { return _close(fd) == 0 ? 0 : errno; }

@@ -1,0 +1,43 @@
+#pragma once
+// A CSV table written as it is computed: fields separated by one character,
+// quoted (RFC 4180) when they hold the separator, a quote or a line end;
+// rows ended with CR LF. The bytes are buffered and written out in large
+// pieces, and whenever the caller is about to wait for its input (flush).
+//
+// Numbers are written with the shortest decimal that reads back to the same
+// float or double (console/decimal_text.hpp), with a decimal point or a decimal comma:
+// 0.1, not 0.100000001, so that a spreadsheet holds the exact value.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace riego {
+
+// The shortest decimal of v, its point made `decimal_mark`.
+void append_shortest(std::string& out, float v, char decimal_mark);
+void append_shortest(std::string& out, double v, char decimal_mark);
+
+class CsvWriter {
+public:
+    CsvWriter(int fd, char separator);
+
+    void field(std::string_view text);
+    void end_row();
+    // Writes out what is buffered. 0, or the error number of the write that
+    // failed; after a failure nothing more is written and error() keeps it.
+    int flush();
+    int error() const { return error_; }
+    char separator() const { return separator_; }
+
+private:
+    int fd_;
+    char separator_;
+    bool special_[256] = {};  // the bytes that make a field quoted
+    bool row_open_ = false;
+    bool at_start_ = true;  // nothing written yet
+    int error_ = 0;
+    std::string buffer_;
+};
+
+}  // namespace riego

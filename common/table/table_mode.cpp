@@ -1,0 +1,367 @@
+#include "table/table_mode.hpp"
+
+#include <optional>
+
+#include "arith/numeric.hpp"
+#include "console/command_line.hpp"
+#include "console/free_input.hpp"
+#include "platform/exit_status.hpp"
+#include "platform/platform.hpp"
+#include "table/column_names.hpp"
+#include "table/csv_reader.hpp"
+#include "table/csv_writer.hpp"
+
+namespace riego {
+namespace {
+
+constexpr std::string_view table_option = "--tabla", template_option = "--plantilla",
+                           output_option = "--salida", separator_option = "--separador";
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// What the command line asks of the table mode.
+struct TableOptions {
+    bool only_template = false;
+    std::string input = "-";  // "-": standard input
+    std::string output;       // empty: standard output
+    char separator = 0;       // 0: the input's
+};
+
+struct Refusal {
+    std::string line;
+};
+
+std::optional<char> separator_named(std::string_view v) {
+    if (v == ";" || v == ",") return v[0];
+    if (v == "tab" || v == "\t") return '\t';
+    return std::nullopt;
+}
+
+// The options, or the line of a usage error.
+std::optional<Refusal> parse_table_options(const std::vector<std::string>& arguments, TableOptions& o) {
+    bool table = false, only_template = false, output = false, separator = false;
+    for (std::size_t a = 1; a < arguments.size(); ++a) {
+        const std::string& argument = arguments[a];
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const bool has_value = equals != std::string::npos;
+        const std::string inline_value = has_value ? argument.substr(equals + 1) : std::string();
+        const auto repeated = [&](bool& seen) {
+            if (seen) return true;
+            seen = true;
+            return false;
+        };
+        if (name == table_option) {
+            if (repeated(table)) return Refusal{"--tabla va una sola vez"};
+            if (has_value) {
+                o.input = inline_value;
+            } else if (a + 1 < arguments.size() && (arguments[a + 1] == "-" || !arguments[a + 1].starts_with("--"))) {
+                o.input = arguments[++a];
+            }
+            if (o.input.empty()) return Refusal{"--tabla: falta el nombre del fichero"};
+        } else if (name == template_option && !has_value) {
+            if (repeated(only_template)) return Refusal{"--plantilla va una sola vez"};
+        } else if (name == output_option || name == separator_option) {
+            bool& seen = name == output_option ? output : separator;
+            if (repeated(seen)) return Refusal{name + " va una sola vez"};
+            std::string value;
+            if (has_value) {
+                value = inline_value;
+            } else if (a + 1 < arguments.size()) {
+                value = arguments[++a];
+            } else {
+                return Refusal{name + ": falta su valor"};
+            }
+            if (name == output_option) {
+                if (value.empty() || value == "-") {
+                    if (value.empty()) return Refusal{"--salida: falta el nombre del fichero"};
+                } else {
+                    o.output = value;
+                }
+            } else {
+                const auto s = separator_named(value);
+                if (!s) return Refusal{"--separador: \"" + argument_as_shown(value) + "\" no es ; , ni tab"};
+                o.separator = *s;
+            }
+        } else {
+            return Refusal{"argumento desconocido: \"" + argument_as_shown(argument) + "\""};
+        }
+    }
+    if (table && only_template) return Refusal{"--tabla y --plantilla se excluyen"};
+    if (!table && !only_template) return Refusal{"falta --tabla o --plantilla"};
+    o.only_template = only_template;
+    return std::nullopt;
+}
+
+// The program's name and its streams: the one line of a failure on standard
+// error, and where the table goes.
+struct Run {
+    std::string_view program;
+    std::string output_path, temporary_path;  // empty for standard output
+    int output_fd = 1;
+
+    int fail(const std::string& line, int status) const {
+        const std::string text = std::string(program) + ": " + line + "\n";
+        write_all(2, text.data(), text.size());
+        if (!temporary_path.empty()) rename_file(temporary_path, "");
+        return status;
+    }
+    int usage(const std::string& line) const {
+        return fail(line + "; vease " + std::string(program) + " --help", status_usage_error);
+    }
+    int write_failure(int error) const {
+        return fail("no se pudo escribir la salida: " + error_text(error), status_stream_error);
+    }
+    // The output opened: a file is written under a temporary name beside
+    // it and renamed over it once complete, so that a failure leaves what
+    // was there (and the input itself, when it is the same file).
+    int open_output(const std::string& path) {
+        if (path.empty()) return 0;
+        output_path = path;
+        temporary_path = path + ".tabla-tmp";
+        const OpenOutcome o = open_file(temporary_path, true);
+        if (o.fd < 0) {
+            temporary_path.clear();
+            return fail("no se pudo abrir " + path + ": " + error_text(o.error), status_stream_error);
+        }
+        output_fd = o.fd;
+        return 0;
+    }
+    // Everything written: the stream closed and the file given its name.
+    int finish(CsvWriter& out, int status) {
+        int error = out.flush();
+        const int closed = close_stream(output_fd);
+        if (error == 0) error = closed;
+        if (error != 0) return write_failure(error);
+        if (!temporary_path.empty()) {
+            const int renamed = rename_file(temporary_path, output_path);
+            if (renamed != 0) return fail("no se pudo escribir " + output_path + ": " + error_text(renamed), status_stream_error);
+        }
+        return status;
+    }
+};
+
+char decimal_mark_of(char separator) { return separator == ';' ? ',' : '.'; }
+
+int write_template(Run& run, const TableProgram& p, char separator) {
+    CsvWriter out(run.output_fd, separator);
+    for (const std::string_view name : p.inputs) out.field(name);
+    out.end_row();
+    std::string value;
+    for (const std::string_view example : p.example) {
+        value = example;
+        for (char& ch : value) {
+            if (ch == '.') ch = decimal_mark_of(separator);
+        }
+        out.field(value);
+    }
+    out.end_row();
+    return run.finish(out, status_normal_end);
+}
+
+std::string listed(std::span<const std::string_view> names) {
+    std::string text;
+    for (const std::string_view n : names) {
+        if (!text.empty()) text += ", ";
+        text += n;
+    }
+    return text;
+}
+
+// The program's column of each field of the header, or the line that
+// refuses the header: a name the program does not know, or one repeated.
+// An empty name is a column carried through, not read.
+std::optional<Refusal> column_positions(const std::vector<std::string>& header, std::span<const std::string_view> inputs,
+                                        std::vector<int>& position) {
+    for (std::size_t f = 0; f < header.size(); ++f) {
+        const std::string name = folded_column_name(header[f]);
+        if (name.empty()) continue;
+        std::size_t column = 0;
+        while (column < inputs.size() && inputs[column] != name) ++column;
+        if (column == inputs.size()) {
+            return Refusal{"columna desconocida: \"" + argument_as_shown(header[f]) + "\" (las columnas son " +
+                           listed(inputs) + ")"};
+        }
+        if (position[column] >= 0) return Refusal{"columna repetida: \"" + argument_as_shown(header[f]) + "\""};
+        position[column] = static_cast<int>(f);
+    }
+    return std::nullopt;
+}
+
+// What keeps a record from being a row: "", or the row's error.
+std::string record_trouble(const CsvRecord& record, std::size_t columns) {
+    if (record.too_long) return "la fila pasa de 1 MB (1048576 bytes)";
+    if (record.too_many) return "la fila tiene mas de 65536 campos";
+    if (record.unclosed_quote) return "comillas sin cerrar: la tabla acaba dentro de un campo";
+    std::size_t filled = 0;  // the last filled field, beyond the header's columns
+    for (std::size_t f = columns; f < record.count; ++f) {
+        if (!trimmed(record.fields[f]).empty()) filled = f + 1;
+    }
+    if (filled > 0) return "la fila tiene " + std::to_string(filled) + " campos y la cabecera " + std::to_string(columns);
+    return {};
+}
+
+// The decimal mark of a row's results: the comma with ;, the point with ,;
+// with a tab, the row's own (a comma if a cell has one).
+char decimal_mark_of_row(char separator, std::span<const std::string> fields) {
+    if (separator != '\t') return decimal_mark_of(separator);
+    for (const std::string& f : fields) {
+        if (f.find(',') != std::string::npos) return ',';
+    }
+    return '.';
+}
+
+// The screen a fault must leave: the rows written before it.
+int write_out_table(const void* out) {
+    return const_cast<CsvWriter*>(static_cast<const CsvWriter*>(out))->flush();
+}
+
+}  // namespace
+
+std::string_view TableRow::cell(std::size_t column) const {
+    const int at = position_[column];
+    if (at < 0 || static_cast<std::size_t>(at) >= fields_.size()) return {};
+    return trimmed(fields_[static_cast<std::size_t>(at)]);
+}
+
+bool RowReader::absent(std::size_t column) {
+    if (!error_.empty()) return true;
+    if (!given(column)) {
+        error_ = std::string(row_.name(column)) + ": falta el valor";
+        return true;
+    }
+    return false;
+}
+
+float RowReader::real(std::size_t column) {
+    if (absent(column)) return 0.0f;
+    std::string text(row_.cell(column));
+    // A decimal comma is the Spanish spreadsheets' point.
+    if (const std::size_t comma = text.find(','); comma != std::string::npos && text.find(',', comma + 1) == std::string::npos) {
+        text[comma] = '.';
+    }
+    float v = 0;
+    std::string message;
+    if (!parse_real(text, v, message)) {
+        error_ = std::string(row_.name(column)) + ": " + message;
+        return 0.0f;
+    }
+    return v;
+}
+
+std::int32_t RowReader::integer(std::size_t column) {
+    if (absent(column)) return 0;
+    std::int32_t v = 0;
+    std::string message;
+    if (!parse_integer(row_.cell(column), v, message)) {
+        error_ = std::string(row_.name(column)) + ": " + message;
+        return 0;
+    }
+    return v;
+}
+
+void RowReader::check(const std::string& reason) {
+    if (error_.empty()) error_ = reason;
+}
+
+void RowResults::real(std::size_t column, float v) { append_shortest(cells_[column], v, decimal_mark_); }
+void RowResults::real(std::size_t column, double v) { append_shortest(cells_[column], v, decimal_mark_); }
+void RowResults::integer(std::size_t column, std::int64_t v) { cells_[column] += std::to_string(v); }
+void RowResults::text(std::size_t column, std::string_view v) { cells_[column] += v; }
+
+bool asks_for_table(const std::vector<std::string>& arguments) {
+    for (std::size_t a = 1; a < arguments.size(); ++a) {
+        const std::string_view argument = arguments[a];
+        const std::string_view name = argument.substr(0, argument.find('='));
+        if (name == table_option || name == template_option) return true;
+    }
+    return false;
+}
+
+int run_table(const std::vector<std::string>& arguments, const TableProgram& p) {
+    prepare_standard_streams();
+    Run run{p.name, {}, {}, 1};
+    TableOptions options;
+    if (const auto refusal = parse_table_options(arguments, options)) return run.usage(refusal->line);
+
+    int input_fd = 0;
+    if (options.input != "-") {
+        const OpenOutcome o = open_file(options.input, false);
+        if (o.fd < 0) return run.fail("no se pudo abrir " + options.input + ": " + error_text(o.error), status_stream_error);
+        input_fd = o.fd;
+    }
+    if (options.only_template) {
+        if (const int status = run.open_output(options.output); status != 0) return status;
+        return write_template(run, p, options.separator != 0 ? options.separator : ';');
+    }
+
+    // The writer exists before the reader, which writes out the rows
+    // computed so far whenever it is about to wait for more.
+    CsvWriter* writer = nullptr;
+    CsvReader reader(input_fd, [](void* w) { if (*static_cast<CsvWriter**>(w) != nullptr) (*static_cast<CsvWriter**>(w))->flush(); }, &writer);
+    CsvRecord record;
+    const CsvReader::Next first = reader.header(record);
+    if (first == CsvReader::Next::read_error) return run.fail("no se pudo leer la entrada: " + error_text(reader.error()), status_stream_error);
+    if (first == CsvReader::Next::end) return run.usage("la tabla no tiene fila de cabecera");
+    if (record.too_long || record.too_many) return run.usage("la fila de cabecera pasa de 1 MB o de 65536 campos");
+
+    const std::vector<std::string> header(record.fields.begin(), record.fields.begin() + static_cast<std::ptrdiff_t>(record.count));
+    std::vector<int> position(p.inputs.size(), -1);
+    if (const auto refusal = column_positions(header, p.inputs, position)) return run.usage(refusal->line);
+
+    if (const int status = run.open_output(options.output); status != 0) return status;
+    const char separator = options.separator != 0 ? options.separator : reader.separator();
+    CsvWriter out(run.output_fd, separator);
+    writer = &out;
+    trap_arithmetic_faults({run.program.data(), 2, write_out_table, &out});
+
+    for (const std::string& name : header) out.field(name);
+    for (const std::string_view name : p.results) out.field(name);
+    out.field("avisos");
+    out.field("error");
+    out.end_row();
+
+    TableRow row;
+    row.names_ = p.inputs;
+    row.position_ = position;
+    RowResults results;
+    results.cells_.resize(p.results.size());
+    std::string error;
+    int status = status_normal_end;
+    for (;;) {
+        const CsvReader::Next next = reader.next(record);
+        if (next == CsvReader::Next::read_error) {
+            out.flush();
+            return run.fail("no se pudo leer la entrada: " + error_text(reader.error()), status_stream_error);
+        }
+        if (next == CsvReader::Next::end) break;
+        for (std::string& cell : results.cells_) cell.clear();
+        results.avisos.clear();
+        const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
+        row.fields_ = std::span<const std::string>(record.fields.data(), fields);
+        error = record_trouble(record, header.size());
+        if (error.empty()) {
+            results.decimal_mark_ = decimal_mark_of_row(separator, row.fields_);
+            error = p.compute(row, results);
+        }
+        for (std::size_t f = 0; f < header.size(); ++f) out.field(f < fields ? std::string_view(record.fields[f]) : std::string_view());
+        for (const std::string& cell : results.cells_) out.field(error.empty() ? std::string_view(cell) : std::string_view());
+        out.field(results.avisos);
+        out.field(error);
+        out.end_row();
+        if (out.error() != 0) return run.write_failure(out.error());
+        if (!error.empty()) status = status_input_refused;
+    }
+    // The table read closed before the output takes its name, which may be
+    // the table's own (Windows renames no file that is open).
+    if (input_fd != 0) close_stream(input_fd);
+    return run.finish(out, status);
+}
+
+}  // namespace riego

@@ -1,0 +1,98 @@
+#pragma once
+// The table mode of every program: a CSV table in, one calculation a row,
+// a CSV table out, each row written as soon as it is computed.
+//
+//     PROGRAM --tabla [FICHERO] [--salida FICHERO] [--separador C]
+//     PROGRAM --plantilla [--salida FICHERO] [--separador C]
+//
+// The input's header row names the columns, in any order, case and accents
+// (column_names.hpp); a column the program does not know ends the program
+// before any row, as a bad option does. Each output row is the input row as
+// typed, then the program's results, then `avisos` (the solvers' warnings,
+// joined with " | ") and `error` (why the row has no results).
+//
+// Exit status: 0 when every row was computed, 1 when a row has an error
+// (every row is still written), 3 when the input cannot be read or the
+// output written, 64 for bad options or a header that is not the program's.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace riego {
+
+// One input row, by the program's columns.
+class TableRow {
+public:
+    // The cell of the program's column `column`, without the blanks around
+    // it; empty where the table has no such column.
+    std::string_view cell(std::size_t column) const;
+    std::string_view name(std::size_t column) const { return names_[column]; }
+
+    // Set by the table mode for each row.
+    std::span<const std::string_view> names_;
+    std::span<const std::string> fields_;
+    std::span<const int> position_;  // the field of each column, -1 where absent
+};
+
+// Reads a row's values and checks them; the first trouble is the row's
+// error, and later reads and checks change nothing.
+class RowReader {
+public:
+    explicit RowReader(const TableRow& row) : row_(row) {}
+    // Whether the column's cell holds anything.
+    bool given(std::size_t column) const { return !row_.cell(column).empty(); }
+    // The cell's value as the dialogues convert a typed value (a decimal
+    // comma taken for the point); 0 after trouble.
+    float real(std::size_t column);
+    std::int32_t integer(std::size_t column);
+    // The cell as a double, as perfil reads its options' values.
+    std::string_view text(std::size_t column) const { return row_.cell(column); }
+    // A check's reason ("" when the value is in range) becomes the error.
+    void check(const std::string& reason);
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    std::string_view name(std::size_t column) const { return row_.name(column); }
+
+private:
+    bool absent(std::size_t column);
+    const TableRow& row_;
+    std::string error_;
+};
+
+// A row's results, by the program's result columns, with the row's decimal
+// mark; `avisos` the warnings. Storage is kept from row to row.
+class RowResults {
+public:
+    void real(std::size_t column, float v);
+    void real(std::size_t column, double v);
+    void integer(std::size_t column, std::int64_t v);
+    void text(std::size_t column, std::string_view v);
+    std::string avisos;
+
+    // Set by the table mode for each row.
+    std::vector<std::string> cells_;
+    char decimal_mark_ = '.';
+};
+
+// What a program gives the table mode.
+struct TableProgram {
+    std::string_view name;
+    std::span<const std::string_view> inputs;   // the input columns, in the program's spelling
+    std::span<const std::string_view> example;  // the template's example row, with decimal points
+    std::span<const std::string_view> results;  // the result columns
+    // One row: reads it, computes, fills the results; "" or the row's error.
+    std::string (*compute)(const TableRow& row, RowResults& out);
+};
+
+// Whether the command line asks for the table mode: it has --tabla or
+// --plantilla.
+bool asks_for_table(const std::vector<std::string>& arguments);
+
+// The table mode, from the program's arguments; returns the exit status.
+int run_table(const std::vector<std::string>& arguments, const TableProgram& program);
+
+}  // namespace riego
