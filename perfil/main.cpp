@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     trap_arithmetic_faults({"perfil", 2, nothing_to_write, nullptr});
     const Options& o = parsed.options;
     const Solution s = solve(o);
+    if (!s.boundary_met) fail(unreachable_line(o.boundary), status_input_refused);
     if (!o.csv_path.empty()) write_file(o.csv_path, csv_text(o, s));
     if (!o.svg_path.empty()) write_file(o.svg_path, svg_text(o, s));
     answer(report_text(o, s));

@@ -21,6 +21,7 @@ struct Fitted {
 struct Solution {
     ProfileLateral lateral;
     double H0 = 0;
+    bool boundary_met = false;  // see boundary_met(); when not, nothing else is computed
     std::vector<double> h, q, stretch;  // per emitter
     ProfileFigures figures{};
     double eu = 0;
@@ -31,6 +32,9 @@ ProfileArrays arrays_of(Solution& s);
 
 // The lateral the options describe, solved.
 Solution solve(const Options& o);
+
+// The line of the refusal when the solve does not meet the boundary.
+std::string unreachable_line(Boundary boundary);
 
 // v with `decimals` digits after the point; the shortest that gives back
 // the double when decimals < 0.
