@@ -23,7 +23,7 @@ for locale in C.UTF-8 C; do
   $windows && manual="Manual: perfil.html, junto a perfil.exe"
   for want in "Uso: perfil --longitud L | --numero-emisores N  --separacion SE  --diametro D" "$manual" \
               "  --numero-emisores N   número de emisores (1 a 10000000)" \
-              "  1   un valor fuera de su intervalo" \
+              "  1   un valor fuera de su intervalo, o una condición que esos datos no" \
               "  64  argumento desconocido, o de más tras una opción"; do
     if [ "$locale" = C ] || $windows; then want=$(iconv -f UTF-8 -t ISO-8859-1 <<<"$want"); fi
     grep -qxF -- "$want" <<<"$help" || { echo "--help ($locale) lacks: $want"; failed=1; }
