@@ -268,6 +268,7 @@ struct BranchSlopes {
     bool known() const { return inlet > 0.0; }
 };
 constexpr double slope_limit = 0x1p300;
+constexpr double tiny_reynolds = 0x1p-1000;
 
 // The backstep, and with `slopes` their derivatives in h_end carried along
 // (dq/dh = x q/h; dJ/dQ = (2 + elasticity) J/Q), for the boundary's Newton
@@ -305,8 +306,13 @@ double backstep_with(const ProfileLateral& lateral, const Branch& branch, double
         // A stretch with no flow loses nothing.
         double J = 0.0;
         if (Q > 0.0) {
-            const Friction fr = friction_with<slopes>(reynolds_factor_d * Q / pipe.D, c, A, y);
-            J = unit_loss_factor_d * fr.f * Q * Q / D5;
+            const double Re = reynolds_factor_d * Q / pipe.D;
+            // Below Re = 2^-1000 (a flow near the least doubles, as the search
+            // meets where the heads vanish) 64/Re would overflow: the laminar
+            // loss is then taken in the form linear in Q.
+            const Friction fr = Re < tiny_reynolds ? Friction{0.0, -1.0} : friction_with<slopes>(Re, c, A, y);
+            J = Re < tiny_reynolds ? unit_loss_factor_d * 64.0 / reynolds_factor_d * pipe.D / D5 * Q
+                                   : unit_loss_factor_d * fr.f * Q * Q / D5;
             if (known) {
                 const double rate = (2.0 + fr.elasticity) * J / Q * length;
                 known = rate < slope_limit;

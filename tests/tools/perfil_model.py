@@ -71,6 +71,8 @@ def unit_loss(Q, d, eps):
     if Q <= 0.0:
         return 0.0
     re = 352.64 * Q / d
+    if re < 2.0 ** -1000:  # 64/Re would overflow: the laminar loss, linear in Q
+        return 6.37 * 64.0 / 352.64 * d / d ** 5 * Q
     return 6.37 * friction(re, d, eps) * Q * Q / d ** 5
 
 

@@ -190,6 +190,21 @@ TEST(Profile, ABoundaryNoFarEndHeadGivesIsNotMet) {
     }
 }
 
+// A far-end head near the least doubles, as the boundary's search tries
+// where heads vanish: with x = 1 the flows are as small, and 64/Re would
+// overflow; the laminar loss, linear in Q, leaves every head finite.
+TEST(Profile, AFlowNearTheLeastDoublesLosesWithoutOverflow) {
+    const ProfileLateral l{{40, 1.0, 1.0, 0.0}, {16.0, 0.002, 0.23, 0.0}, {0.5, 1.0}};
+    Arrays out(40);
+    for (const double h_end : {1e-310, 0x1p-1074, 1e-300}) {
+        const double H0 = solve_lateral(l, Boundary::far_end_head, h_end, out.view());
+        EXPECT_TRUE(std::isfinite(H0)) << h_end;
+        EXPECT_GE(H0, h_end);
+        EXPECT_LT(H0, 1e-290);
+        EXPECT_TRUE(boundary_met(l, Boundary::far_end_head, h_end, H0, out.view())) << h_end;
+    }
+}
+
 // Fed from an end, 300 emitters cannot take 0.005 m at the inlet; fed
 // between, the branches of about 150 can: the optimal feed is one of those,
 // not an end whose solve left every emitter dry (a qvar of 0).
