@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     const Options& o = parsed.options;
     Solution s = prepared(o);
     solve(o, s);
+    if (!s.boundary_met) fail(unreachable_line(o.boundary), status_input_refused);
     if (!o.csv_path.empty()) write_file(o.csv_path, csv_text(o, s));
     if (!o.svg_path.empty()) write_file(o.svg_path, svg_text(o, s));
     answer(report_text(o, s));

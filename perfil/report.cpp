@@ -82,9 +82,21 @@ void solve(const Options& o, Solution& s) {
         finite = finite && std::isfinite(s.h[j]) && std::isfinite(s.stretch[j]);
     }
     if (!finite) untrapped_fault();
+    s.boundary_met = boundary_met(s.lateral, o.boundary, o.boundary_value, s.H0, arrays_of(s));
+    if (!s.boundary_met) return;
     s.figures = profile_figures(arrays_of(s));
     s.eu = emission_uniformity(s.figures, o.cv, o.plant_emitters);
     if (s.figures.mean_flow > 0.0) s.fitted = fitted_pressures(o, s);
+}
+
+std::string unreachable_line(Boundary boundary) {
+    // No far-end head a double can hold gives the boundary: the heads vanish
+    // part of the way along (boundary_met in lateral_profile.hpp).
+    const std::string_view what = boundary == Boundary::mean_flow    ? "el caudal medio pedido"
+                                  : boundary == Boundary::inlet_head ? "la presion de entrada pedida"
+                                                                     : "la presion final pedida";
+    return "no se alcanza " + std::string(what) +
+           ": las presiones se anulan antes del final del lateral";
 }
 
 namespace {

@@ -21,6 +21,7 @@ struct Fitted {
 struct Solution {
     ProfileLateral lateral;
     double H0 = 0;
+    bool boundary_met = false;  // see boundary_met(); when not, nothing else is computed
     std::vector<double> h, q, stretch;  // per emitter
     ProfileFigures figures{};
     double eu = 0;
@@ -34,6 +35,9 @@ ProfileArrays arrays_of(Solution& s);
 // run it as a guarded calculation (arith/fault_guard.hpp).
 Solution prepared(const Options& o);
 void solve(const Options& o, Solution& s);
+
+// The line of the refusal when the solve does not meet the boundary.
+std::string unreachable_line(Boundary boundary);
 
 std::string report_text(const Options& o, const Solution& s);
 std::string csv_text(const Options& o, const Solution& s);

@@ -95,6 +95,7 @@ std::string profile_row(const TableRow& row, RowResults& out) {
     auto calculate = [&] { solve(o, s); };
     std::string fault = guarded(calculate);
     if (!fault.empty()) return fault;
+    if (!s.boundary_met) return unreachable_line(o.boundary);
     write_results(o, s, out);
     return {};
 }

@@ -9,6 +9,7 @@
   their units;
 - a file that cannot be written: status 3, one line, no report, nothing
   left behind, and a file already there kept as it was;
+- a boundary the heads cannot reach: status 1, one line, nothing written;
 - under an emulator, the same bytes as the build machine's perfil, when
   that one is given.
 
@@ -112,6 +113,20 @@ with tempfile.TemporaryDirectory() as work:
     r = run(program, args + ['--emisores', keep, '--cv', '2'])
     if r.returncode != 1 or open(keep).read() != 'as it was\n':
         fail(f'a refused option touched {keep}: status {r.returncode}')
+
+    # A boundary the heads cannot reach (they vanish before the far end):
+    # status 1, the one line, no report, no new file, the old one kept.
+    vanishing = ['--numero-emisores', '1000', '--separacion', '0.3', '--diametro', '13.6', '--k', '1.1',
+                 '--x', '0.55', '--presion-entrada', '0.5']
+    fresh = os.path.join(work, 'fresh.svg')
+    before = sorted(os.listdir(work))
+    r = run(program, vanishing + ['--emisores', keep, '--svg', fresh])
+    err = r.stderr.decode('latin-1')
+    if (r.returncode != 1 or r.stdout or err.count('\n') != 1
+            or not err.startswith('perfil: no se alcanza la presion de entrada pedida: ')):
+        fail(f'an unreachable inlet head: status {r.returncode}, stdout {len(r.stdout)} bytes, stderr {err!r}')
+    if sorted(os.listdir(work)) != before or open(keep).read() != 'as it was\n':
+        fail('an unreachable inlet head wrote a file')
 
 print(f'{len(LATERALS)} laterals, {len(failures)} failures')
 sys.exit(1 if failures else 0)

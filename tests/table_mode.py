@@ -605,6 +605,16 @@ def errors(build):
     check(status == 1 and [r["error"] for r in got] == want, "errors: the reader's row errors %r" % [r["error"] for r in got])
     check(all(got[k]["hm"] == reference["hm"] for k in (1, 3, 5)), "errors: the rows after them computed")
     check(got[2]["calculo"] == "" and got[2]["longitud"] == "", "errors: the long row's cells are not kept")
+    # A perfil row whose boundary no head reaches (transcripts/perfil/vanishing_inlet_head)
+    # between two that solve: its error, the next computed.
+    flat = {"longitud": "100", "separacion": "1", "diametro": "13.6", "k": "1.26", "x": "0.5", "caudal-medio": "4"}
+    vanishing = {"numero-emisores": "1000", "separacion": "0.3", "diametro": "13.6", "k": "1.1", "x": "0.55",
+                 "pendiente": "0", "presion-entrada": "0.5"}
+    status, out, err = run(build, "perfil", ["--tabla"], table_bytes(PERFIL_COLUMNS, [flat, vanishing, flat]))
+    _, got = read_table(out, ",")
+    check(status == 1 and err == b"" and [r["error"] for r in got] ==
+          ["", "no se alcanza la presion de entrada pedida: las presiones se anulan antes del final del lateral", ""]
+          and got[1]["h0"] == "" and got[0] == got[2], "errors: perfil's unreachable boundary %r" % [r["error"] for r in got])
 
 
 # --- faults ----------------------------------------------------------------------

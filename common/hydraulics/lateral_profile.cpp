@@ -1,5 +1,6 @@
 #include "hydraulics/lateral_profile.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,6 +16,27 @@ constexpr double reynolds_factor_d = 352.64;
 constexpr double unit_loss_factor_d = 6.37;
 constexpr double laminar_limit = 2000.0;    // f = 64/Re below
 constexpr double turbulent_limit = 4000.0;  // Colebrook-White above
+
+// The double halfway between lo < hi in their order (their bit patterns
+// made monotone and averaged) where the two are of opposite signs or more
+// than a factor 2^32 apart, else their mean: a bisection that exhausts any
+// bracket of doubles in 64 halvings, down to a root of 2^-1074 m, where the
+// mean would take one halving per binary order (a branch whose heads
+// vanish has its far-end head a thousand orders below its inlet's).
+double bracket_midpoint(double lo, double hi) noexcept {
+    const bool same_sign = (lo >= 0.0 && hi > 0.0) || (lo < 0.0 && hi <= 0.0);
+    const double small = std::fmin(std::fabs(lo), std::fabs(hi));
+    const double large = std::fmax(std::fabs(lo), std::fabs(hi));
+    if (same_sign && small >= 0x1p-32 * large) return 0.5 * (lo + hi);
+    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    const auto key = [](double v) {
+        const auto u = std::bit_cast<std::uint64_t>(v);
+        return (u & sign) != 0 ? ~u : u | sign;
+    };
+    const std::uint64_t a = key(lo), b = key(hi);
+    const std::uint64_t m = a + (b - a) / 2;
+    return std::bit_cast<double>((m & sign) != 0 ? m & ~sign : ~m);
+}
 
 // The root of an increasing function by Newton's method from x: fn(x,
 // slope) gives the value at x and sets its slope. Every value narrows the
@@ -46,7 +68,7 @@ double increasing_root(Fn&& fn, double x, double target, double tolerance) noexc
         const bool newton = slope > 0.0 && std::fabs(fx) * 0x1p-900 < slope;
         double next = newton ? x - fx / slope : x;
         if (lo > -infinity && hi < infinity) {
-            if (!(next > lo && next < hi) || std::fabs(fx) > 0.5 * previous) next = 0.5 * (lo + hi);
+            if (!(next > lo && next < hi) || std::fabs(fx) > 0.5 * previous) next = bracket_midpoint(lo, hi);
             if (next == lo || next == hi) {
                 const double best = std::fabs(flo) < std::fabs(fhi) ? lo : hi;
                 if (best != x) fn(best, slope);
@@ -246,6 +268,7 @@ struct BranchSlopes {
     bool known() const { return inlet > 0.0; }
 };
 constexpr double slope_limit = 0x1p300;
+constexpr double tiny_reynolds = 0x1p-1000;
 
 // The backstep, and with `slopes` their derivatives in h_end carried along
 // (dq/dh = x q/h; dJ/dQ = (2 + elasticity) J/Q), for the boundary's Newton
@@ -283,8 +306,13 @@ double backstep_with(const ProfileLateral& lateral, const Branch& branch, double
         // A stretch with no flow loses nothing.
         double J = 0.0;
         if (Q > 0.0) {
-            const Friction fr = friction_with<slopes>(reynolds_factor_d * Q / pipe.D, c, A, y);
-            J = unit_loss_factor_d * fr.f * Q * Q / D5;
+            const double Re = reynolds_factor_d * Q / pipe.D;
+            // Below Re = 2^-1000 (a flow near the least doubles, as the search
+            // meets where the heads vanish) 64/Re would overflow: the laminar
+            // loss is then taken in the form linear in Q.
+            const Friction fr = Re < tiny_reynolds ? Friction{0.0, -1.0} : friction_with<slopes>(Re, c, A, y);
+            J = Re < tiny_reynolds ? unit_loss_factor_d * 64.0 / reynolds_factor_d * pipe.D / D5 * Q
+                                   : unit_loss_factor_d * fr.f * Q * Q / D5;
             if (known) {
                 const double rate = (2.0 + fr.elasticity) * J / Q * length;
                 known = rate < slope_limit;
@@ -366,9 +394,7 @@ double solve_lateral(const ProfileLateral& lateral, Boundary boundary, double va
         default: {
             // The emitter law's head for the mean flow starts both searches.
             const double ha = power_double(value / lateral.law.k, 1.0 / lateral.law.x);
-            // Relative to the mean flow: 1e-12 is about 1e-11 m of head at the
-            // far end; through the nested branch solves, 1e-10.
-            const double flow_tolerance = (end_fed ? 1e-12 : 1e-10) * value;
+            const double tolerance = flow_tolerance(g, value);
             if (end_fed) {
                 // One backstep per trial: the last emitter's head is the unknown.
                 double H0 = 0.0;
@@ -378,7 +404,7 @@ double solve_lateral(const ProfileLateral& lateral, Boundary boundary, double va
                     slope = d.flow / n;
                     return mean_of(out);
                 };
-                increasing_root(mean, ha, value, flow_tolerance);
+                increasing_root(mean, ha, value, tolerance);
                 return H0;
             }
             // The inlet head is the unknown; each trial solves both branches,
@@ -403,8 +429,36 @@ double solve_lateral(const ProfileLateral& lateral, Boundary boundary, double va
                 slope /= n;
                 return mean_of(out);
             };
-            return increasing_root(mean, ha, value, flow_tolerance);
+            return increasing_root(mean, ha, value, tolerance);
         }
+    }
+}
+
+double flow_tolerance(const LateralGeometry& geometry, double value) noexcept {
+    // Relative to the mean flow: 1e-12 is about 1e-11 m of head at the far
+    // end; through the nested branch solves, 1e-10.
+    return (near_branch(geometry).empty() ? 1e-12 : 1e-10) * value;
+}
+
+bool boundary_met(const ProfileLateral& lateral, Boundary boundary, double value, double H0,
+                  const ProfileArrays& out) noexcept {
+    // The inlet condition's tolerance; solve_branch meets it to 1e-11 m
+    // wherever a far-end head exists.
+    constexpr double inlet_tolerance = 1e-9;
+    const LateralGeometry& g = lateral.geometry;
+    for (const Branch& b : {near_branch(g), far_branch(g)}) {
+        if (b.empty()) continue;
+        const double H = backstep(lateral, b, out.h[static_cast<std::size_t>(b.last)], out);
+        if (!(std::fabs(H - H0) <= inlet_tolerance)) return false;
+    }
+    switch (boundary) {
+        case Boundary::mean_flow:
+            return std::fabs(mean_of(out) - value) <= flow_tolerance(g, value);
+        case Boundary::inlet_head:
+            return H0 == value;
+        case Boundary::far_end_head:
+        default:
+            return out.h[static_cast<std::size_t>(g.n) - 1] == value;
     }
 }
 
@@ -437,7 +491,8 @@ double optimal_feed(ProfileLateral lateral, Boundary boundary, double value,
     double best_a = 0.0, best_qvar = 2.0;
     const auto trial = [&](double a) {
         lateral.geometry.a = a;
-        solve_lateral(lateral, boundary, value, out);
+        const double H0 = solve_lateral(lateral, boundary, value, out);
+        if (!boundary_met(lateral, boundary, value, H0, out)) return;
         const double qvar = profile_figures(out).qvar;
         if (qvar < best_qvar) {
             best_qvar = qvar;

@@ -111,6 +111,32 @@ enum class Boundary { mean_flow, inlet_head, far_end_head };
 double solve_lateral(const ProfileLateral& lateral, Boundary boundary, double value,
                      const ProfileArrays& out) noexcept;
 
+// Whether the arrays that solve_lateral (or lateral_for_inlet, for the
+// inlet head H0) filled meet the boundary asked, checked afresh:
+//   - every branch, backstepped again from the head at its outermost
+//     emitter, reaches H0 to 1e-9 m, the inlet condition's tolerance;
+//   - for the mean flow, the emitters' mean is within solve_lateral's own
+//     tolerance of it (flow_tolerance below: the search stops there, so a
+//     mean outside it is one the search could not reach);
+//   - for the inlet head, H0 is it; for the far-end head, the last emitter
+//     has it exactly (the far branch starts from it).
+// It fails where no far-end head that a double can hold gives the inlet
+// head: on a branch with little or no fall, whose heads near the point
+// where they vanish fall faster than any power (each emitter's head about
+// the power 1/x of the one before it), the smallest positive head at the
+// outer end, 2^-1074 m, still backsteps to an inlet head above H0, and
+// every smaller one is 0, which backsteps to the bare rise. The water then
+// reaches only part of the branch, and the arrays hold no state of the
+// model. Rewrites the arrays with the same values, bit for bit; allocates
+// nothing.
+bool boundary_met(const ProfileLateral& lateral, Boundary boundary, double value, double H0,
+                  const ProfileArrays& out) noexcept;
+
+// The tolerance on the mean emitter flow `value` (l/h) of solve_lateral's
+// search: 1e-12 of it fed from one end (about 1e-11 m of head at the far
+// end), 1e-10 through the nested branch solves of an intermediate feed.
+double flow_tolerance(const LateralGeometry& geometry, double value) noexcept;
+
 // What the report shows of a solved lateral.
 struct ProfileFigures {
     double total_flow, mean_flow;       // l/h
@@ -129,7 +155,9 @@ double emission_uniformity(const ProfileFigures& figures, double cv, double e) n
 // The feed point of the smallest qvar for the boundary, among x = 0, every
 // emitter and every point halfway between two emitters (the first of them
 // in x when several give the same qvar): a resolution of Se/2, within which
-// qvar changes by the loss of half a stretch. O(n) solves of the lateral.
+// qvar changes by the loss of half a stretch. Only feed points whose solve
+// meets the boundary (boundary_met) compete; when none does, 0. O(n)
+// solves of the lateral.
 double optimal_feed(ProfileLateral lateral, Boundary boundary, double value,
                     const ProfileArrays& out) noexcept;
 

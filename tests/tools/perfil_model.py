@@ -12,6 +12,9 @@ bisection (not the program's method), and prints perfil's report.
 
     perfil_model.py report ARGS...   the report perfil must print for ARGS
     perfil_model.py csv ARGS...      the per-emitter rows, as floats (repr)
+
+Where the boundary is not met (boundary_met), it prints perfil's refusal
+on standard error and ends with status 1.
 """
 import math
 import struct
@@ -68,6 +71,8 @@ def unit_loss(Q, d, eps):
     if Q <= 0.0:
         return 0.0
     re = 352.64 * Q / d
+    if re < 2.0 ** -1000:  # 64/Re would overflow: the laminar loss, linear in Q
+        return 6.37 * 64.0 / 352.64 * d / d ** 5 * Q
     return 6.37 * friction(re, d, eps) * Q * Q / d ** 5
 
 
@@ -93,14 +98,27 @@ def branch_from_end(xs, a, h_end, L):
     return h, hs, qs, Qs
 
 
+def ordered(v):
+    """The double's place among all doubles, as an integer."""
+    u = struct.unpack('<Q', struct.pack('<d', v))[0]
+    return -(u & ~(1 << 63)) - 1 if u >> 63 else u
+
+
+def unordered(k):
+    u = ((-k - 1) | (1 << 63)) if k < 0 else k
+    return struct.unpack('<d', struct.pack('<Q', u))[0]
+
+
 def bisect(fn, lo, hi, target):
-    """fn increasing: the argument where fn crosses target."""
+    """fn increasing: the argument where fn crosses target, by halving the
+    doubles between lo and hi in their order, so that a root anywhere in
+    the doubles' range, 5e-324 included, is reached in 64 halvings."""
     while fn(lo) > target:
         lo -= 2.0 * (hi - lo) + 1.0
     while fn(hi) < target:
         hi += 2.0 * (hi - lo) + 1.0
     for _ in range(200):
-        mid = 0.5 * (lo + hi)
+        mid = unordered((ordered(lo) + ordered(hi)) // 2)
         if mid == lo or mid == hi:
             break
         if fn(mid) < target:
@@ -147,6 +165,30 @@ def solve(L):
     return H0, hs, qs, Qs
 
 
+def boundary_met(L, H0, hs, qs):
+    """Whether the solved lateral meets its boundary: each branch, backstepped
+    again from the head its outermost emitter was given, reaches H0 to
+    1e-9 m; the mean flow is the one asked to 1e-10 of it; the last
+    emitter has the far-end head asked, to 1e-9 m.  Not so where the far-end head that
+    would give H0 lies below the smallest positive double: the heads
+    vanish part of the way along, and the bisection's far-end head, 0 or
+    the least double, backsteps to another inlet head."""
+    xs, a, n = L['xs'], L['a'], len(L['xs'])
+    near = [j for j in range(n) if xs[j] < a][::-1]
+    far = [j for j in range(n) if xs[j] >= a]
+    for branch in (near, far):
+        if branch:
+            H = branch_from_end([xs[j] for j in branch], a, hs[branch[-1]], L)[0]
+            if not abs(H - H0) <= 1e-9:
+                return False
+    kind, value = L['boundary']
+    if kind == 'media':
+        return abs(sum(qs) / n - value) <= 1e-10 * value
+    if kind == 'final':  # solved again as a branch for H0: to 1e-9 m
+        return abs(hs[-1] - value) <= 1e-9
+    return True
+
+
 def figures(hs, qs):
     n = len(qs)
     jmin = min(range(n), key=lambda j: (hs[j], j))
@@ -172,7 +214,9 @@ def optimal_feed(L):
     best, best_q = 0.0, 2.0
     for a in candidates:
         L['a'] = a
-        _, hs, qs, _ = solve(L)
+        H0, hs, qs, _ = solve(L)
+        if not boundary_met(L, H0, hs, qs):
+            continue
         qv = figures(hs, qs)['qvar']
         if qv < best_q:
             best, best_q = a, qv
@@ -371,10 +415,20 @@ def report(o, L, H0, hs, qs):
     return t
 
 
+def unreachable_line(o):
+    """perfil's refusal when the boundary is not met."""
+    what = {'media': 'el caudal medio pedido', 'entrada': 'la presion de entrada pedida',
+            'final': 'la presion final pedida'}[o['boundary'][0]]
+    return 'no se alcanza %s: las presiones se anulan antes del final del lateral' % what
+
+
 def main(argv):
     what = argv[1]
     o = parse(argv[2:])
     L, H0, hs, qs, Qs = run(o)
+    if not boundary_met(L, H0, hs, qs):
+        sys.stderr.write('perfil: ' + unreachable_line(o) + '\n')
+        sys.exit(1)
     if what == 'report':
         sys.stdout.write(report(o, L, H0, hs, qs))
     elif what == 'csv':

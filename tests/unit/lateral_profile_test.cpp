@@ -155,7 +155,70 @@ TEST(Profile, TheBoundaryIsMetWhereEmittersRunDry) {
             Arrays again(c.n);
             EXPECT_NEAR(backstep(l, b, out.h[b.last], again.view()), H0, 1e-9) << c.n << " " << c.a;
         }
+        EXPECT_TRUE(boundary_met(l, Boundary::mean_flow, c.mean, H0, out.view())) << c.n << " " << c.a;
     }
+}
+
+// Flat laterals of 0.3 m spacing on 13.6 mm, q = 1.1 h^0.55: near where the
+// heads vanish each is about the power 1/0.55 of the one before, so that
+// 1000 emitters from 2^-1074 m at the far end need 8.513 m at the inlet
+// (and 300 emitters 0.00746 m, 150 0.00031 m). Below such a head no far-end
+// head a double holds gives the boundary, and boundary_met says so; just
+// above it the search reaches a far-end head near 1e-304 m.
+TEST(Profile, ABoundaryNoFarEndHeadGivesIsNotMet) {
+    struct Case {
+        double a;
+        Boundary boundary;
+        double value;
+        bool met;
+    };
+    const Case cases[] = {
+        {0.0, Boundary::inlet_head, 0.5, false},
+        {0.0, Boundary::inlet_head, 8.52, true},
+        {0.0, Boundary::mean_flow, 0.6, false},    // the 8.513 m inlet gives a mean of 0.647 l/h
+        {0.0, Boundary::mean_flow, 0.7, true},
+        {15.0, Boundary::mean_flow, 0.5, false},   // the far branch, 950 emitters
+        {15.0, Boundary::mean_flow, 2.0, true},
+        {285.0, Boundary::far_end_head, 3.0, false},  // the near branch, 950 emitters
+        {285.0, Boundary::far_end_head, 30.0, true},
+    };
+    for (const Case& c : cases) {
+        const ProfileLateral l{{1000, 0.3, 0.3, c.a}, {13.6, 0.002, 0.23, 0.0}, {1.1, 0.55}};
+        Arrays out(1000);
+        const double H0 = solve_lateral(l, c.boundary, c.value, out.view());
+        EXPECT_EQ(boundary_met(l, c.boundary, c.value, H0, out.view()), c.met) << c.a << " " << c.value;
+    }
+}
+
+// A far-end head near the least doubles, as the boundary's search tries
+// where heads vanish: with x = 1 the flows are as small, and 64/Re would
+// overflow; the laminar loss, linear in Q, leaves every head finite.
+TEST(Profile, AFlowNearTheLeastDoublesLosesWithoutOverflow) {
+    const ProfileLateral l{{40, 1.0, 1.0, 0.0}, {16.0, 0.002, 0.23, 0.0}, {0.5, 1.0}};
+    Arrays out(40);
+    for (const double h_end : {1e-310, 0x1p-1074, 1e-300}) {
+        const double H0 = solve_lateral(l, Boundary::far_end_head, h_end, out.view());
+        EXPECT_TRUE(std::isfinite(H0)) << h_end;
+        EXPECT_GE(H0, h_end);
+        EXPECT_LT(H0, 1e-290);
+        EXPECT_TRUE(boundary_met(l, Boundary::far_end_head, h_end, H0, out.view())) << h_end;
+    }
+}
+
+// Fed from an end, 300 emitters cannot take 0.005 m at the inlet; fed
+// between, the branches of about 150 can: the optimal feed is one of those,
+// not an end whose solve left every emitter dry (a qvar of 0).
+TEST(Profile, TheOptimalFeedIsOneThatMeetsTheBoundary) {
+    ProfileLateral l{{300, 0.3, 0.3, 0.0}, {13.6, 0.002, 0.23, 0.0}, {1.1, 0.55}};
+    Arrays out(300);
+    const double H0 = solve_lateral(l, Boundary::inlet_head, 0.005, out.view());
+    EXPECT_FALSE(boundary_met(l, Boundary::inlet_head, 0.005, H0, out.view()));
+    l.geometry.a = optimal_feed(l, Boundary::inlet_head, 0.005, out.view());
+    EXPECT_GT(l.geometry.a, 0.3);
+    EXPECT_LT(l.geometry.a, 90.0);
+    const double H1 = solve_lateral(l, Boundary::inlet_head, 0.005, out.view());
+    EXPECT_TRUE(boundary_met(l, Boundary::inlet_head, 0.005, H1, out.view()));
+    EXPECT_EQ(profile_figures(out.view()).dry, 0);
 }
 
 }  // namespace

@@ -28,7 +28,10 @@ def write(name, args, out, status, err=None):
 def case(name, args):
     o = model.parse(args)
     L, H0, hs, qs, _ = model.run(o)
-    write(name, args, model.report(o, L, H0, hs, qs), 0)
+    if not model.boundary_met(L, H0, hs, qs):
+        write(name, args, '', 1, 'perfil: ' + model.unreachable_line(o))
+    else:
+        write(name, args, model.report(o, L, H0, hs, qs), 0)
 
 
 def refused(name, args, status, line):
@@ -86,6 +89,22 @@ write('runaway_heads', ['--numero-emisores', '200000', '--separacion', '1', '--d
 case('nominal_emitter', ['--numero-emisores', '80', '--separacion', '0.6', '--diametro', '13.6',
                          '--caudal-nominal', '4', '--presion-nominal', '10', '--x', '0.5', '--pendiente', '0.008',
                          '--caudal-medio', '3.9'])
+
+# Boundaries no far-end head a double can hold gives: on a flat lateral the
+# heads fall, near where they vanish, each to about the power 1/x of the one
+# before, so that 1000 emitters at 0.3 m from 5e-324 m at the far end already
+# need 8.513 m at the inlet. Below that the water reaches only part of the
+# lateral: refused, status 1. Just above it, the lateral solves, its last
+# heads far below a millimetre.
+VANISH = ['--numero-emisores', '1000', '--separacion', '0.3', '--diametro', '13.6', '--k', '1.1',
+          '--x', '0.55', '--pendiente', '0']
+case('vanishing_inlet_head', VANISH + ['--presion-entrada', '0.5'])
+case('vanishing_edge_inlet_head', VANISH + ['--presion-entrada', '8.52'])
+# Fed at 15 m, the far branch of 950 emitters needs more inlet head than a
+# mean flow of 0.5 l/h leaves it; fed at 285 m, the near branch of 950 needs
+# more than a far-end head of 3 m gives the inlet.
+case('vanishing_feed_mean', VANISH + ['--alimentacion', '15', '--caudal-medio', '0.5'])
+case('vanishing_feed_far', VANISH + ['--alimentacion', '285', '--presion-final', '3'])
 
 # Refusals: one line naming the option and what it takes; 64 for usage, 1
 # for a value out of its range; nothing on standard output.
