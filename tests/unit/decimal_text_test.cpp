@@ -72,8 +72,21 @@ std::vector<T> typed_decimals() {
     return values;
 }
 
+// The printf way serves the WebAssembly build, whose C library's printf and
+// strtod are exact, as glibc's are; the Windows C runtime's are not at 17
+// digits for doubles (3.839223843572815e-239 reads back one unit low), so
+// there only the to_chars way, which the programs take, is checked for them.
+#if defined(_WIN32)
+constexpr bool exact_c_library = false;
+#else
+constexpr bool exact_c_library = true;
+#endif
+
 template <class T, class Bits>
 void expect_shortest_as_to_chars() {
+    if (sizeof(T) == sizeof(double) && !exact_c_library) {
+        GTEST_SKIP() << "the C runtime's printf and strtod are not exact here";
+    }
     std::vector<T> values = around_powers_of_two<T>();
     for (const T v : typed_decimals<T>()) values.push_back(v);
     for (const T v : random_finite<T, Bits>(200000, 1)) values.push_back(v);
@@ -94,6 +107,7 @@ TEST(DecimalText, ShortestDoublesAsToChars) { expect_shortest_as_to_chars<double
 
 // Fixed notation: with a precision for any double, and shortest below 2^53.
 TEST(DecimalText, FixedAsToChars) {
+    if (!exact_c_library) GTEST_SKIP() << "the C runtime's printf and strtod are not exact here";
     std::vector<double> values = around_powers_of_two<double>();
     for (const double v : typed_decimals<double>()) values.push_back(v);
     for (const double v : random_finite<double, std::uint64_t>(50000, 2)) values.push_back(v);
