@@ -1,6 +1,7 @@
 // The page's size and speed (make bench-web; figures, not a test):
 // - the bytes of a first load, gzip-compressed as a static host sends them:
-//   the index, a dialogue's terminal page, perfil's form, and the whole site;
+//   the index, a dialogue's terminal page, perfil's and subunidad's forms,
+//   and the whole site;
 // - from navigation to the first prompt of laterales in headless Chromium on
 //   127.0.0.1 (the median of fresh loads, the browser's cache off);
 // - laterales' end-fed calculation from the diameter, 65536 emitters
@@ -36,13 +37,14 @@ function tamanos() {
   const comunes = ['estilo.css', 'paginas/programas.js', 'paginas/ejecutar.js'];
   const terminal = ['terminal.html', ...comunes, 'paginas/terminal.js', 'xterm/xterm.js', 'xterm/xterm.css',
     'programas/laterales.js', 'programas/laterales.wasm'];
-  const formulario = ['formulario.html', ...comunes, 'paginas/formularios.js', 'paginas/formulario.js',
-    'programas/perfil.js', 'programas/perfil.wasm'];
+  const formulario = (programa) => ['formulario.html', ...comunes, 'paginas/formularios.js',
+    'paginas/formulario.js', 'programas/' + programa + '.js', 'programas/' + programa + '.wasm'];
   const sitio = todos('').filter((f) => !f.endsWith('LICENSE'));
   console.log('first load, gzip -9:');
   console.log('  index                     ' + kB(suma(['index.html', 'estilo.css', 'paginas/programas.js'])));
   console.log('  laterales at its terminal ' + kB(suma(terminal)));
-  console.log('  perfil\'s form             ' + kB(suma(formulario)));
+  console.log('  perfil\'s form             ' + kB(suma(formulario('perfil'))));
+  console.log('  subunidad\'s form          ' + kB(suma(formulario('subunidad'))));
   console.log('  the whole site            ' + kB(suma(sitio)) + ' (' + sitio.length + ' files; goal 1500 kB)');
   for (const f of sitio.filter((f) => f.endsWith('.wasm'))) console.log('    ' + f.padEnd(28) + kB(gzip(f)));
   console.log('    xterm/xterm.js            ' + kB(gzip('xterm/xterm.js')));

@@ -59,11 +59,14 @@ struct Subunit {
 };
 
 // Where each lateral's last solve ended: its inlet head, its far-end head
-// and the slope between them, the warm start of its next solve; `holds`
-// when the lateral's arrays hold that solve (not when the start was taken
-// from a neighbouring lateral).
+// and the slope between them, the warm start of its next solve, and how
+// its flow moves with its inlet head there (l/h per m, 0 when not known),
+// which the manifold's march carries towards its boundary; `holds` when
+// the lateral's arrays hold that solve (not when the start was taken from
+// a neighbouring lateral).
 struct LateralStart {
     double H = 0, h_end = 0, slope = 0;
+    double flow_slope = 0;
     double tolerance = 0;  // of the solve the arrays hold
     bool valid = false, holds = false;
 };
@@ -109,9 +112,17 @@ double lateral_at_head(const ProfileLateral& lateral, double H, const ProfileArr
 // The manifold backstepped from the head h_last at its last outlet: every
 // outlet's laterals solved for its head (to `tolerance`), the losses added
 // stretch by stretch towards the inlet. A lateral never solved starts from
-// its neighbour beyond it. Fills the arrays, returns the inlet head.
-double march_manifold(const Subunit& subunit, double h_last, const SubunitArrays& out,
-                      double tolerance = lateral_head_tolerance) noexcept;
+// its neighbour beyond it. Fills the arrays and returns the inlet head,
+// with how it and the subunit's flow move with h_last (from the laterals'
+// flow slopes and the manifold's friction law): the derivative that the
+// boundary's Newton iteration steps by.
+struct ManifoldMarch {
+    double H0;          // the inlet head, m
+    double H0_slope;    // dH0/dh_last
+    double flow_slope;  // d(total flow)/dh_last, l/h per m
+};
+ManifoldMarch march_manifold(const Subunit& subunit, double h_last, const SubunitArrays& out,
+                             double tolerance = lateral_head_tolerance) noexcept;
 
 // The subunit for its boundary: the mean emitter flow (l/h) or the
 // manifold's inlet head (m), to 1e-10 of the mean flow or 1e-9 m. Fills

@@ -36,6 +36,19 @@ TEST(WarmRoot, FromAGoodStartFewEvaluationsAndTheLastAtTheRoot) {
     EXPECT_NEAR(far.x, 2.0, 1e-12);
     EXPECT_EQ(last, far.x);
     EXPECT_LT(far.evaluations, 80);
+    // With the derivative given, Newton's steps: from 1.9, x = 2 to 1e-13
+    // in four evaluations (errors 0.1, 4e-3, 6e-6, 1e-11, then within).
+    calls = 0;
+    const auto cube_and_slope = [&](double x, double& slope) {
+        slope = 3.0 * x * x + 1.0;
+        return cube(x);
+    };
+    const WarmRoot newton = warm_increasing_root(cube_and_slope, 1.9, 0.0, 10.0, 1e-13);
+    EXPECT_NEAR(newton.x, 2.0, 1e-13);
+    EXPECT_EQ(newton.evaluations, calls);
+    EXPECT_LE(newton.evaluations, 5);
+    EXPECT_EQ(last, newton.x);
+    EXPECT_NEAR(newton.slope, 13.0, 1e-9);  // the derivative at the root, not a secant
 }
 
 const ProfileLateral lateral{{100, 0.5, 0.5, 0.0}, {13.6, 0.002, 0.23, 0.0}, {0.6325, 0.5}};

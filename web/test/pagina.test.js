@@ -1,7 +1,7 @@
 // The page in headless Chromium, served on 127.0.0.1: dialogue sessions
 // typed into the terminal against their transcripts, the ñ, the end of the
 // input, Ctrl-C and a new start, a line at a pause, the saved session, the
-// perfil form, the table picker; no request outside 127.0.0.1; a screenshot
+// perfil and subunidad forms, the table picker; no request outside 127.0.0.1; a screenshot
 // of each page in the build folder.
 //
 // usage: node --test web/test/pagina.test.js (make test-browser), with RIEGO_WEB_DIR
@@ -114,7 +114,8 @@ test('index lists every program with a line on what it computes', async (t) => {
   if (!pagina) return;
   const enlaces = await pagina.$$eval('#programas a', (a) => a.map((e) => e.getAttribute('href')));
   assert.deepStrictEqual(enlaces, ['terminal.html?programa=laterales', 'terminal.html?programa=tuberias',
-    'terminal.html?programa=tolerancias', 'terminal.html?programa=coeficientes', 'formulario.html?programa=perfil']);
+    'terminal.html?programa=tolerancias', 'terminal.html?programa=coeficientes', 'formulario.html?programa=perfil',
+    'formulario.html?programa=subunidad']);
   await captura(pagina, 'index');
   await pagina.close();
   for (const otra of ['ayuda', 'tabla']) {
@@ -222,22 +223,26 @@ test('a line typed at a pause is not run: the program says so and goes on; the s
   await pagina.close();
 });
 
-// The perfil form filled with a transcript's options: its report is the
-// transcript's; its CSV and SVG are what the same program writes under node
-// (whose files perfil.files checks against the independent model), and the
-// SVG is drawn in the page.
-test('the perfil form gives the report, draws the SVG and offers the CSV and SVG', async (t) => {
-  const pagina = await abrir(t, 'formulario.html?programa=perfil');
-  if (!pagina) return;
-  const base = path.join(transcripts, 'perfil', 'flat_mean_flow');
-  const argumentos = fs.readFileSync(base + '.args', 'utf8').split('\n').filter((l) => l !== '');
-  for (let k = 0; k < argumentos.length; k += 2) {
+// A form filled with a transcript's arguments (one a line): an option
+// followed by another, or by nothing, is a box to tick; the value of an
+// option named in `ficheros` is a file of the transcript's folder, chosen
+// in the picker. Calculates, and gives what the page shows and offers.
+async function formularioDeTranscripcion(pagina, programa, argumentos, ficheros = []) {
+  const carpeta = path.join(transcripts, programa);
+  for (let k = 0; k < argumentos.length; k++) {
     const campo = '[name="' + argumentos[k] + '"]';
-    await pagina.type(campo, argumentos[k + 1]);
+    if (k + 1 === argumentos.length || argumentos[k + 1].startsWith('--')) {
+      await pagina.click(campo);
+    } else if (ficheros.includes(argumentos[k])) {
+      await (await pagina.$(campo)).uploadFile(path.join(carpeta, argumentos[++k]));
+    } else {
+      await pagina.type(campo, argumentos[++k]);
+    }
   }
+  await pagina.evaluate(() => { window.riegoResultado = null; });
   await pagina.click('#formulario button[type=submit]');
   await pagina.waitForFunction(() => window.riegoResultado, { timeout: 20000 });
-  const resultado = await pagina.evaluate(async () => {
+  return pagina.evaluate(async () => {
     const enlaces = {};
     for (const a of document.querySelectorAll('#descargas a')) enlaces[a.download] = await (await fetch(a.href)).text();
     const svg = document.querySelector('#dibujo svg');
@@ -246,19 +251,44 @@ test('the perfil form gives the report, draws the SVG and offers the CSV and SVG
       informe: document.getElementById('informe').textContent,
       errores: document.getElementById('errores').textContent,
       enlaces,
-      dibujado: svg ? svg.querySelectorAll('path, polyline, line, circle').length : 0,
+      dibujado: svg ? svg.querySelectorAll('path, polyline, line, circle, rect').length : 0,
       ancho: svg ? svg.getBoundingClientRect().width : 0,
     };
   });
+}
+
+function argumentosDe(programa, caso) {
+  return fs.readFileSync(path.join(transcripts, programa, caso + '.args'), 'utf8').split('\n').filter((l) => l !== '');
+}
+
+// The files a program writes under node for the same arguments, each under
+// the name the page gives it (option, name).
+function ficherosBajoNode(programa, argumentos, ficheros) {
+  const carpeta = fs.mkdtempSync(path.join(os.tmpdir(), 'riego-' + programa + '-'));
+  const escritos = ficheros.flatMap(([opcion, nombre]) => [opcion, path.join(carpeta, nombre)]);
+  execFileSync('node', [path.join(wasmDir, programa, programa + '.js'), ...argumentos, ...escritos],
+    { cwd: path.join(transcripts, programa) });
+  const contenido = {};
+  for (const [, nombre] of ficheros) contenido[nombre] = fs.readFileSync(path.join(carpeta, nombre), 'utf8');
+  fs.rmSync(carpeta, { recursive: true, force: true });
+  return contenido;
+}
+
+// The perfil form filled with a transcript's options: its report is the
+// transcript's; its CSV and SVG are what the same program writes under node
+// (whose files perfil.files checks against the independent model), and the
+// SVG is drawn in the page.
+test('the perfil form gives the report, draws the SVG and offers the CSV and SVG', async (t) => {
+  const pagina = await abrir(t, 'formulario.html?programa=perfil');
+  if (!pagina) return;
+  const base = path.join(transcripts, 'perfil', 'flat_mean_flow');
+  const argumentos = argumentosDe('perfil', 'flat_mean_flow');
+  const resultado = await formularioDeTranscripcion(pagina, 'perfil', argumentos);
   assert.strictEqual(resultado.estado, 0);
   assert.strictEqual(resultado.errores, '');
   assert.strictEqual(resultado.informe, pantalla(fs.readFileSync(base + '.out')));
-  const carpeta = fs.mkdtempSync(path.join(os.tmpdir(), 'riego-perfil-'));
-  execFileSync('node', [path.join(wasmDir, 'perfil', 'perfil.js'), ...argumentos,
-    '--emisores', path.join(carpeta, 'perfil.csv'), '--svg', path.join(carpeta, 'perfil.svg')]);
-  assert.strictEqual(resultado.enlaces['perfil.csv'], fs.readFileSync(path.join(carpeta, 'perfil.csv'), 'utf8'));
-  assert.strictEqual(resultado.enlaces['perfil.svg'], fs.readFileSync(path.join(carpeta, 'perfil.svg'), 'utf8'));
-  fs.rmSync(carpeta, { recursive: true, force: true });
+  assert.deepStrictEqual(resultado.enlaces,
+    ficherosBajoNode('perfil', argumentos, [['--emisores', 'perfil.csv'], ['--svg', 'perfil.svg']]));
   assert.ok(resultado.dibujado > 0 && resultado.ancho > 100, 'the SVG is drawn in the page');
   assert.deepStrictEqual(pagina.errores, []);
   await captura(pagina, 'formulario-perfil');
@@ -276,6 +306,39 @@ test('the perfil form gives the report, draws the SVG and offers the CSV and SVG
   assert.match(rechazo.errores, /^perfil: .*\n$/);
   assert.strictEqual(rechazo.descargas, 0);
   await pagina.close();
+});
+
+// The subunidad form: the reference subunit, whose report is its
+// transcript's and whose three files are what subunidad writes under node
+// (subunidad.files checks those against the independent model), the SVG
+// drawn; then a design from a catalogue chosen in the picker, with the box
+// of --disenar ticked, whose report is its transcript's.
+test('the subunidad form gives the report, draws the SVG, offers three files, and designs from a chosen catalogue', async (t) => {
+  const pagina = await abrir(t, 'formulario.html?programa=subunidad');
+  if (!pagina) return;
+  const argumentos = argumentosDe('subunidad', 'reference_mean_flow');
+  const resultado = await formularioDeTranscripcion(pagina, 'subunidad', argumentos);
+  const base = path.join(transcripts, 'subunidad', 'reference_mean_flow');
+  assert.strictEqual(resultado.estado, 0);
+  assert.strictEqual(resultado.errores, '');
+  assert.strictEqual(resultado.informe, pantalla(fs.readFileSync(base + '.out')));
+  assert.deepStrictEqual(resultado.enlaces, ficherosBajoNode('subunidad', argumentos, [
+    ['--tabla-laterales', 'subunidad-laterales.csv'], ['--emisores', 'subunidad-emisores.csv'], ['--svg', 'subunidad.svg']]));
+  assert.ok(resultado.dibujado > 0 && resultado.ancho > 100, 'the SVG is drawn in the page');
+  assert.deepStrictEqual(pagina.errores, []);
+  await captura(pagina, 'formulario-subunidad');
+  await pagina.close();
+
+  const diseno = await abrir(t, 'formulario.html?programa=subunidad');
+  const caso = 'design_priced_two_sections';
+  const disenado = await formularioDeTranscripcion(diseno, 'subunidad', argumentosDe('subunidad', caso), ['--catalogo']);
+  assert.strictEqual(String(disenado.estado), fs.readFileSync(path.join(transcripts, 'subunidad', caso + '.status'), 'latin1').trim());
+  assert.strictEqual(disenado.informe, pantalla(fs.readFileSync(path.join(transcripts, 'subunidad', caso + '.out'))));
+  // Priced: the chosen file, not the built-in catalogue, which has no prices.
+  assert.match(disenado.informe, /Coste \(precios del catalogo\)/);
+  assert.deepStrictEqual(diseno.errores, []);
+  await captura(diseno, 'formulario-subunidad-diseno');
+  await diseno.close();
 });
 
 // The programs with a table mode, as the page has them from CMake's

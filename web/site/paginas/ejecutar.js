@@ -32,14 +32,16 @@ function compilarPrograma(nombre) {
 }
 
 // Runs `nombre` with `argumentos` and the host; resolves to the instance
-// once it has started (its FS holds the files it writes).
-async function ejecutarPrograma(nombre, argumentos, host) {
+// once it has started (its FS holds the files it writes). `entradas`, the
+// files it reads ([name, bytes]), are in its FS before it starts.
+async function ejecutarPrograma(nombre, argumentos, host, entradas = []) {
   const crear = await cargarPrograma(nombre);
   const modulo = await compilarPrograma(nombre);
   return crear({
     riegoHost: host,
     arguments: argumentos,
     thisProgram: nombre,
+    preRun: [(instancia) => { for (const [fichero, bytes] of entradas) instancia.FS.writeFile(fichero, bytes); }],
     instantiateWasm(importaciones, recibir) {
       WebAssembly.instantiate(modulo, importaciones).then((instancia) => recibir(instancia, modulo));
       return {};

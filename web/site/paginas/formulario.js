@@ -27,6 +27,10 @@
       if (campo.elegir) {
         entrada = document.createElement('select');
         for (const [valor, texto] of campo.elegir) entrada.add(new Option(texto, valor));
+      } else if (campo.marca || campo.fichero) {
+        entrada = document.createElement('input');
+        entrada.type = campo.marca ? 'checkbox' : 'file';
+        if (campo.fichero) entrada.dataset.fichero = campo.fichero;
       } else {
         entrada = document.createElement('input');
         entrada.type = 'text';
@@ -40,10 +44,20 @@
   }
 
   async function calcular() {
-    const argumentos = [];
+    // A ticked box is its option alone; a chosen file is written into the
+    // program's memory under its name, which the option gives.
+    const argumentos = [], entradas = [];
     for (const entrada of campos.querySelectorAll('input, select')) {
-      const valor = entrada.value.trim();
-      if (valor !== '') argumentos.push(entrada.name, valor);
+      if (entrada.type === 'checkbox') {
+        if (entrada.checked) argumentos.push(entrada.name);
+      } else if (entrada.type === 'file') {
+        if (entrada.files.length === 0) continue;
+        entradas.push([entrada.dataset.fichero, new Uint8Array(await entrada.files[0].arrayBuffer())]);
+        argumentos.push(entrada.name, entrada.dataset.fichero);
+      } else {
+        const valor = entrada.value.trim();
+        if (valor !== '') argumentos.push(entrada.name, valor);
+      }
     }
     for (const f of formulario.ficheros) argumentos.push(f.opcion, f.nombre);
     const salida = [], errores = [];
@@ -61,7 +75,7 @@
       exited: (valor) => fin(valor),
     };
     estado.textContent = 'Calculando…';
-    const instancia = await ejecutarPrograma(nombre, argumentos, host);
+    const instancia = await ejecutarPrograma(nombre, argumentos, host, entradas);
     const valor = await terminado;
     document.getElementById('informe').textContent = comoPantalla(salida);
     document.getElementById('errores').textContent = comoPantalla(errores);
