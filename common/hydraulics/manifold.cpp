@@ -87,8 +87,16 @@ double lateral_at_head(const ProfileLateral& lateral, double H, const ProfileArr
         const LateralGeometry& g = lateral.geometry;
         h_end = H - lateral.pipe.i * g.position(g.n - 1);
     }
-    const auto inlet = [&](double h) { return backstep(lateral, branch, h, out); };
+    double reached = 0.0;  // the inlet head of the last backstep, the one the arrays hold
+    const auto inlet = [&](double h) { return reached = backstep(lateral, branch, h, out); };
     const WarmRoot r = warm_increasing_root(inlet, h_end, slope, H, tolerance);
+    if (!(std::fabs(reached - H) <= tolerance)) {
+        // The secant missed: a flat lateral's inlet head jumps at a far-end
+        // head of 0, from the bare rise to the head of its least positive
+        // end. perfil's search in the order of the doubles finds it.
+        start = {H, solve_branch(lateral, branch, H, out), 1.0, tolerance, true, true};
+        return out.stretch[0];
+    }
     start = {H, r.x, r.slope > 0.0 && std::isfinite(r.slope) ? r.slope : 1.0, tolerance, true, true};
     return out.stretch[0];
 }
