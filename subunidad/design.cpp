@@ -384,7 +384,8 @@ Design design_subunit(const Options& o, const Catalogue& cat) {
         const Choice& c = choices[k];
         if (laterals[c.lateral].bound < target) continue;
         if (!(estimate(k) >= target - estimate_guard)) continue;
-        if (exact(c) >= target && finite_solution(laterals[c.lateral].solution)) {
+        if (exact(c) >= target && laterals[c.lateral].solution.boundary_met &&
+            finite_solution(laterals[c.lateral].solution)) {
             d.met = true;
             d.solution = laterals[c.lateral].solution;
             return d;

@@ -4,6 +4,7 @@
 // the Spanish report on standard output and, when asked, writes the
 // per-lateral and per-emitter CSV files and the SVG picture.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "platform/platform.hpp"
 #include "platform/program_output.hpp"
 #include "report.hpp"
+#include "table_rows.hpp"
 
 namespace riego::subunidad {
 namespace {
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     using namespace riego::subunidad;
     prepare_standard_streams();
     const std::vector<std::string> arguments = program_arguments(argc, argv);
+    if (asks_for_table(arguments)) std::exit(run_table(arguments, subunit_table));  // as every end: a WebAssembly host sees the status only through exit
     const Parsed parsed = parse_options(arguments);
     switch (parsed.request.what) {
         case CommandLineRequest::What::help: {
@@ -87,8 +90,9 @@ int main(int argc, char** argv) {
         Design d = design_subunit(o, catalogue);
         if (!d.met) {
             // The best reached on standard output, the reason on standard
-            // error, and no file written: a shortfall is not a design.
-            const std::string text = shortfall_text(o, d.solution);
+            // error, and no file written: a shortfall is not a design. Where
+            // no choice's laterals met their heads, nothing was reached.
+            const std::string text = d.solution.boundary_met ? shortfall_text(o, d.solution) : std::string();
             int error = write_all(1, text.data(), text.size());
             if (error == 0) error = close_stream(1);
             if (error != 0) fail("no se pudo escribir la salida: " + error_text(error), status_stream_error);
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
         pipes.manifold = {o.sections, o.section_count, o.eps_m, o.im};
         s = subunit_of(o, pipes);
         solve(o, s);
+        if (!s.boundary_met) fail(unreachable_line(o, s), status_input_refused);
         // Without a catalogue the cost is the pipes' inner volume.
         s.pipes.cost = inner_volume(s.subunit);
     }

@@ -73,6 +73,39 @@ Solution subunit_of(const Options& o, const Pipes& pipes) {
     return s;
 }
 
+namespace {
+
+// Every lateral, checked afresh for its outlet's head: where no far-end
+// head a double can hold gives it, the water reaches only part of the
+// lateral and the arrays hold no state of the model. Then the subunit's
+// boundary, to solve_subunit's tolerances (manifold.hpp).
+bool boundary_met(const Options& o, Solution& s) {
+    const Subunit& u = s.subunit;
+    const SubunitArrays a = arrays_of(s);
+    for (std::int32_t j = 0; j < u.geometry.m; ++j) {
+        for (std::int32_t side = 0; side < u.sides; ++side) {
+            const auto offset = static_cast<std::size_t>(lateral_offset(u, j, side));
+            const auto n = static_cast<std::size_t>(u.side[side].geometry.n);
+            const ProfileArrays lateral{a.emitters.h.subspan(offset, n), a.emitters.q.subspan(offset, n),
+                                        a.emitters.stretch.subspan(offset, n)};
+            const double H = s.head[static_cast<std::size_t>(j)];
+            if (!riego::boundary_met(u.side[side], Boundary::inlet_head, H, H, lateral)) {
+                s.unmet_outlet = j;
+                s.unmet_side = side;
+                return false;
+            }
+        }
+    }
+    s.unmet_outlet = -1;
+    if (o.boundary == Boundary::inlet_head) return std::fabs(s.H0 - o.boundary_value) <= 1e-9;
+    double total = 0;
+    for (const double q : s.outlet_flow) total += q;
+    const double mean = total / static_cast<double>(u.emitters());
+    return std::fabs(mean - o.boundary_value) <= 1e-10 * o.boundary_value;
+}
+
+}  // namespace
+
 void solve(const Options& o, Solution& s) {
     s.H0 = solve_subunit(s.subunit, o.boundary, o.boundary_value, arrays_of(s));
     // Heads that run away (more flow than the pipes can pass) overflow:
@@ -83,8 +116,22 @@ void solve(const Options& o, Solution& s) {
     for (std::size_t j = 0; j < s.h.size(); ++j) finite = finite && std::isfinite(s.h[j]) && std::isfinite(s.stretch[j]);
     for (const double v : s.manifold_flow) finite = finite && std::isfinite(v);
     if (!finite) untrapped_fault();
+    s.boundary_met = boundary_met(o, s);
+    if (!s.boundary_met) {
+        s.eu = -INFINITY;  // below any other choice's of a design
+        return;
+    }
     s.figures = subunit_figures(s.subunit, arrays_of(s));
     s.eu = emission_uniformity(s.figures.all, o.cv, o.plant_emitters);
+}
+
+std::string unreachable_line(const Options& o, const Solution& s) {
+    if (s.unmet_outlet >= 0) {
+        return "no se alcanza la presion de la salida " + std::to_string(s.unmet_outlet + 1) + ", lado " +
+               std::to_string(s.unmet_side + 1) + ": las presiones se anulan antes del final del lateral";
+    }
+    return o.boundary == Boundary::mean_flow ? "no se alcanza el caudal medio pedido en la subunidad"
+                                             : "no se alcanza la presion de entrada pedida en la subunidad";
 }
 
 namespace {

@@ -34,6 +34,11 @@ struct Solution {
     std::vector<LateralStart> start;
     SubunitFigures figures{};
     double eu = 0;
+    // Whether every lateral met its outlet's head and the subunit its
+    // boundary (see solve); when not, where it failed, and nothing else is
+    // computed.
+    bool boundary_met = false;
+    std::int32_t unmet_outlet = -1, unmet_side = 0;  // 0-based; -1 for the subunit's own boundary
 };
 
 SubunitArrays arrays_of(Solution& s);
@@ -42,8 +47,13 @@ SubunitArrays arrays_of(Solution& s);
 // manifold, and the arrays it needs, not yet solved.
 Solution subunit_of(const Options& o, const Pipes& pipes);
 
-// Solved for the options' boundary, with its figures.
+// Solved for the options' boundary, with its figures. Every lateral is
+// checked to meet its outlet's head (boundary_met in lateral_profile.hpp),
+// and the subunit its mean flow to 1e-10 of it or its inlet head to 1e-9 m.
 void solve(const Options& o, Solution& s);
+
+// The refusal of a solution whose boundary is not met: one line.
+std::string unreachable_line(const Options& o, const Solution& s);
 
 // The manifold's sections as laid: the last one ends at the last outlet.
 double section_length(const Subunit& s, std::int32_t k);

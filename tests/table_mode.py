@@ -23,6 +23,7 @@ tests/tools, never from the programs' own output.
 import csv
 import io
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -283,6 +284,8 @@ def compare_row(where, program, got, fields, pauses):
 def dialogues(program, build, transcripts):
     if program == "perfil":
         return perfil_reports(build, transcripts)
+    if program == "subunidad":
+        return subunidad_reports(build, transcripts)
     cases = DIALOGUE_CASES[program]
     for case, rows in sorted(cases.items()):
         with open(os.path.join(transcripts, program, case + ".out"), encoding="latin-1") as f:
@@ -322,6 +325,10 @@ PERFIL_ROWS = {  # label: (column, decimals)
     "Coeficiente de Christiansen CU (%)": ("cu", 3),
     "Uniformidad de emision EU (%)": ("eu", 3),
 }
+# The reference subunit of subunidad's manual page, and of its template.
+SUBUNIT_REFERENCE = {"terciaria-salidas": "20", "terciaria-separacion": "1", "terciaria-primero": "0.5", "terciaria-diametro": "40",
+                     "terciaria-pendiente": "0.01", "numero-emisores": "100", "separacion": "0.5", "primero": "0.5",
+                     "diametro": "13.6", "k": "0.6325", "x": "0.5", "caudal-medio": "2", "cv": "0.05", "uniformidad": "0.9"}
 PERFIL_COLUMNS = ["longitud", "numero-emisores", "separacion", "primero", "diametro", "rugosidad", "pendiente",
                   "conexion", "tamano", "fe", "k", "x", "caudal-nominal", "presion-nominal", "caudal-medio",
                   "presion-entrada", "presion-final", "alimentacion", "cv", "emisores-planta", "uniformidad"]
@@ -427,6 +434,177 @@ def perfil_reports(build, transcripts):
             check(got_text == shown_text, "perfil/%s: %s = %s shows %s, the report %s" % (case, column, cell, got_text, shown_text))
         # The feed point is a result only where the lateral is not fed from its end.
         check(("a" in figures) == (row["a"] != ""), "perfil/%s: a = %r" % (case, row["a"]))
+
+
+# --- subunidad: its report's figures and pipes -------------------------------
+SUBUNIDAD_COLUMNS = ["terciaria-salidas", "terciaria-separacion", "terciaria-primero", "terciaria-diametro",
+                     "terciaria-tramos", "terciaria-pendiente", "terciaria-rugosidad", "longitud", "numero-emisores",
+                     "separacion", "primero", "diametro", "rugosidad", "pendiente", "conexion", "tamano", "fe", "k",
+                     "x", "caudal-nominal", "presion-nominal", "a-ambos-lados", "caudal-medio", "presion-entrada",
+                     "cv", "emisores-planta", "uniformidad", "disenar", "catalogo", "tramos-max"]
+SUBUNIDAD_ROWS = {  # label: (column, decimals), in the block of the results
+    "Presion a la entrada (m)": ("h0", 4),
+    "Caudal total (l/h)": ("caudal_total", 3),
+    "Caudal medio (l/h)": ("caudal_medio", 4),
+    "Numero de emisores": ("n", "int"),
+    "Presion minima (m)": ("h_min", 4),
+    "Presion maxima (m)": ("h_max", 4),
+    "Caudal minimo (l/h)": ("q_min", 4),
+    "Caudal maximo (l/h)": ("q_max", 4),
+    "Emisores sin presion (h <= 0)": ("secos", "int"),
+    "Variacion de caudal qvar (%)": ("qvar", 3),
+    "Coeficiente de Christiansen CU (%)": ("cu", 3),
+    "Uniformidad de emision EU (%)": ("eu", 3),
+    "Variacion de presion (m)": ("dh", 4),
+    "  en la terciaria, entre salidas (m)": ("dh_terciaria", 4),
+    "  en un lateral, la mayor (m)": ("dh_lateral", 4),
+    "Laterales: diametro (mm)": ("diametro_laterales", 4),
+    "Terciaria: diametro (mm)": ("diametro_tramo1", 4),
+    "Terciaria: longitud (m)": ("longitud_tramo1", 4),
+    "Coste (precios del catalogo)": ("coste", 2),
+    "Volumen interior de tuberia (m3)": ("volumen", 4),
+}
+for _k in (1, 2, 3):
+    SUBUNIDAD_ROWS["Terciaria, tramo %d: diametro (mm)" % _k] = ("diametro_tramo%d" % _k, 4)
+    SUBUNIDAD_ROWS["Terciaria, tramo %d: longitud (m)" % _k] = ("longitud_tramo%d" % _k, 4)
+
+
+def report_fields(text):
+    """The report's rows: label -> (value, note), from the results on."""
+    fields = {}
+    for line in text[text.index("\nResultados\n") if "\nResultados\n" in text else 0:].split("\n"):
+        if len(line) >= 52 and line.startswith("  "):
+            fields.setdefault(line[2:40].rstrip(), (line[40:52].strip(), line[52:].strip()))
+    return fields
+
+
+def subunidad_figures(text):
+    """The report's figures: column -> (decimals, text shown)."""
+    fields = report_fields(text)
+    figures = {}
+    for label, (column, d) in SUBUNIDAD_ROWS.items():
+        if label in fields:
+            figures[column] = (d, fields[label][0])
+    for which in ("min", "max"):
+        note = fields["Presion %s (m)" % ("minima" if which == "min" else "maxima")][1]
+        for word, number in zip(("salida", "lado", "emisor"), note.split(", ")):
+            figures["%s_h_%s" % (word, which)] = ("int", number[len(word) + 1:])
+    share = fields["  en la terciaria, entre salidas (m)"][1]
+    if share:
+        figures["parte_terciaria"] = (3, share[:-2])
+    note = fields["  en un lateral, la mayor (m)"][1].split(", ")
+    if len(note) == 3:
+        figures["parte_lateral"] = (3, note.pop(0)[:-2])
+    figures["salida_dh_lateral"] = ("int", note[0][len("salida "):])
+    figures["lado_dh_lateral"] = ("int", note[1][len("lado "):])
+    if "Uniformidad objetivo (%)" in fields:
+        note = fields["Uniformidad objetivo (%)"][1]
+        figures["margen"] = (3, note.split(" ")[-1] if note.startswith("se cumple") else "-" + note.split(" ")[-1])
+    for label, column in (("Laterales: diametro (mm)", "nominal_laterales"), ("Terciaria: diametro (mm)", "nominal_tramo1"),
+                          ("Terciaria, tramo 1: diametro (mm)", "nominal_tramo1"), ("Terciaria, tramo 2: diametro (mm)", "nominal_tramo2"),
+                          ("Terciaria, tramo 3: diametro (mm)", "nominal_tramo3")):
+        if label in fields:
+            figures[column] = ("text", fields[label][1][len("nominal "):])
+    return figures
+
+
+def shortfall_error(text):
+    """The row's error of a design that meets nothing: the best reached and
+    its pipes, from the program's shortfall report."""
+    fields = report_fields(text)
+    pipe = lambda label: fields[label][0] + " mm" + (" (" + fields[label][1] + ")" if fields[label][1] else "")
+    line = ("ninguna eleccion del catalogo alcanza la uniformidad objetivo; la mejor, EU %s %%, con laterales de %s"
+            % (fields["La mejor alcanzada, EU (%)"][0], pipe("Laterales: diametro (mm)")))
+    if "Terciaria: diametro (mm)" in fields:
+        return line + " y terciaria de " + pipe("Terciaria: diametro (mm)")
+    k = 1
+    while "Terciaria, tramo %d: diametro (mm)" % k in fields:
+        line += (" y terciaria de " if k == 1 else ", ") + pipe("Terciaria, tramo %d: diametro (mm)" % k)
+        line += " en %s m" % fields["Terciaria, tramo %d: longitud (m)" % k][0]
+        k += 1
+    return line
+
+
+def subunidad_case_row(arguments):
+    """The arguments of a transcript as a table row, or None when they are
+    not options that the table has as columns."""
+    row, k = {}, 0
+    while k < len(arguments):
+        a = arguments[k]
+        if a == "--disenar":
+            name, value = "disenar", "1"
+            k += 1
+        elif not a.startswith("--"):
+            return None
+        elif "=" in a:
+            name, value = a[2:].split("=", 1)
+            k += 1
+        else:
+            if k + 1 >= len(arguments):
+                return None
+            name, value = a[2:], arguments[k + 1]
+            k += 2
+        if name not in SUBUNIDAD_COLUMNS or name in row or value == "" or (name == "disenar" and value != "1"):
+            return None
+        row[name] = value
+    return row
+
+
+def check_figures(where, row, figures, floats=()):
+    check(set(figures) <= set(row), "%s: columns missing" % where)
+    for column, (d, shown_text) in figures.items():
+        cell = row[column]
+        if d == "text":
+            got_text = cell
+        elif d == "int":
+            got_text = str(int(cell))
+        else:
+            got_text = fixed_decimals(column, cell, d)
+        check(got_text == shown_text, "%s: %s = %s shows %s, the report %s" % (where, column, cell, got_text, shown_text))
+
+
+def subunidad_reports(build, transcripts):
+    """Every subunidad transcript whose options are columns as one row of a
+    table run in the transcripts' folder (their catalogues are there): its
+    figures as the report prints them, or its error as the program's line."""
+    folder = os.path.join(transcripts, "subunidad")
+    rows, expected = [], []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".args"):
+            continue
+        case = name[:-5]
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            arguments = f.read().split("\n")[:-1]
+        row = subunidad_case_row(arguments)
+        status = open(os.path.join(folder, case + ".status")).read().strip()
+        if row is None or status == "2":
+            continue
+        with open(os.path.join(folder, case + ".out"), encoding="utf-8") as f:
+            out = f.read()
+        if status == "0":
+            expected.append((case, subunidad_figures(out), None))
+        elif status == "4":
+            expected.append((case, None, shortfall_error(out)))
+        else:
+            line = open(os.path.join(folder, case + ".err"), encoding="utf-8").read().strip()
+            # The program's refusal, its columns named without the dashes.
+            line = re.sub(r"--(?=[a-z])", "", line[len("subunidad: "):].replace("; vease subunidad --help", ""))
+            expected.append((case, None, line))
+        rows.append(row)
+    check(len(rows) >= 30, "subunidad: %d transcripts as rows" % len(rows))
+    # The transcripts' values mix decimal points and commas: a tab table takes both.
+    status, out, err = run(build, "subunidad", ["--tabla"], table_bytes(SUBUNIDAD_COLUMNS, rows, "\t"), cwd=folder)
+    check(status == (1 if any(e[2] for e in expected) else 0), "subunidad: status %d, %s" % (status, err))
+    header, got = read_table(out, "\t")
+    check(len(got) == len(rows), "subunidad: %d rows out of %d" % (len(got), len(rows)))
+    for row, (case, figures, error) in zip(got, expected):
+        if error is not None:
+            check(row["error"] == error and row["h0"] == "", "subunidad/%s: error %r, expected %r" % (case, row["error"], error))
+            continue
+        if check(row["error"] == "", "subunidad/%s: error %r" % (case, row["error"])):
+            check_figures("subunidad/" + case, row, figures)
+            # A cost or a volume, as the report has one.
+            check((row["coste"] == "") != (row["volumen"] == ""), "subunidad/%s: coste %r, volumen %r" % (case, row["coste"], row["volumen"]))
 
 
 # --- the exact floats, against the x87 model --------------------------------
@@ -615,6 +793,25 @@ def errors(build):
     check(status == 1 and err == b"" and [r["error"] for r in got] ==
           ["", "no se alcanza la presion de entrada pedida: las presiones se anulan antes del final del lateral", ""]
           and got[1]["h0"] == "" and got[0] == got[2], "errors: perfil's unreachable boundary %r" % [r["error"] for r in got])
+    # subunidad: a lateral that no head reaches (transcripts/subunidad/vanishing_laterals),
+    # a flag that is neither 0 nor 1, and a catalogue that is not there (its
+    # path from the current folder), each between rows that compute.
+    subunit = dict(SUBUNIT_REFERENCE)
+    bad = [(dict(subunit, **{"terciaria-salidas": "2", "terciaria-primero": "1", "terciaria-pendiente": "", "numero-emisores": "1000",
+                             "separacion": "0.3", "k": "1.1", "x": "0.55", "caudal-medio": "", "presion-entrada": "0.5",
+                             "uniformidad": "", "cv": ""}),
+            "no se alcanza la presion de la salida 1, lado 1: las presiones se anulan antes del final del lateral"),
+           (dict(subunit, disenar="si"), 'disenar: "si" debe ser 0 o 1'),
+           (dict(subunit, **{"disenar": "1", "terciaria-diametro": "", "diametro": "", "catalogo": "no-hay.csv"}),
+            "no se pudo leer no-hay.csv")]
+    rows = [subunit]
+    for row, _ in bad:
+        rows += [row, subunit]
+    status, out, err = run(build, "subunidad", ["--tabla"], table_bytes(SUBUNIDAD_COLUMNS, rows))
+    _, got = read_table(out, ",")
+    want = [""] + [w for _, line in bad for w in (line, "")]
+    check(status == 1 and err == b"" and [r["error"] for r in got] == want, "errors: subunidad's rows %r" % [r["error"] for r in got])
+    check(all(r == got[0] for r in got[::2]) and all(r["h0"] == "" for r in got[1::2]), "errors: subunidad's good rows computed alike")
 
 
 # --- faults ----------------------------------------------------------------------
@@ -632,6 +829,12 @@ def faults(build):
         ("perfil", PERFIL_COLUMNS, {"longitud": "100", "separacion": "1", "diametro": "13.6", "k": "1.26", "x": "0.5", "caudal-medio": "4"},
          {"numero-emisores": "200000", "separacion": "1", "diametro": "13.6", "k": "1.265", "x": "0.5", "presion-final": "9"},
          "fallo aritmetico: desbordamiento"),
+        # The flow of 1000 outlets through a manifold of a thousandth of a
+        # millimetre: its heads overflow at every last outlet's head.
+        ("subunidad", SUBUNIDAD_COLUMNS, SUBUNIT_REFERENCE,
+         {"terciaria-salidas": "1000", "terciaria-separacion": "1", "terciaria-diametro": "1e-3", "numero-emisores": "10",
+          "separacion": "1", "diametro": "13.6", "k": "1.265", "x": "0.5", "caudal-medio": "4"},
+         "fallo aritmetico: desbordamiento"),
     ]
     for folder in (build, os.path.join(build, "detecting")):
         if not os.path.exists(program_path(folder, "coeficientes")):
@@ -639,7 +842,7 @@ def faults(build):
         for program, header, good, faulty, words in cases:
             # WebAssembly keeps no floating-point flags: perfil's doubles, which
             # no software type computes there, show a fault only by its result.
-            if program == "perfil" and program_path(folder, program).endswith(".js"):
+            if program in ("perfil", "subunidad") and program_path(folder, program).endswith(".js"):
                 words = "fallo aritmetico: resultado infinito o indeterminado"
             status, out, err = run(folder, program, ["--tabla"], table_bytes(header, [good, faulty, good]))
             where = "%s (%s)" % (program, folder)
@@ -652,6 +855,11 @@ def faults(build):
 
 # --- a spreadsheet's round trip ------------------------------------------------
 def round_trip(build):
+    subunit_round_trip(build)
+    dialogue_round_trip(build)
+
+
+def dialogue_round_trip(build):
     """Each program's template, as a spreadsheet fills and saves it (every
     field quoted), run with the table as its own output, read back."""
     added = {  # a second row, and a result of each row as its dialogue's screen shows it
@@ -686,10 +894,41 @@ def round_trip(build):
             check(all(back[0][h] == rows[0][h] for h in HEADERS[program] if h != "fe"), "round trip %s: the input kept" % program)
 
 
+def subunit_round_trip(build):
+    """subunidad's template is the reference subunit: filled with a second
+    row for its inlet head, saved by a spreadsheet, run in place, read
+    back; both rows give the reference figures of the manual page."""
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "subunidad.csv")
+        status, out, err = run(build, "subunidad", ["--plantilla", "--salida", path])
+        check(status == 0 and out == b"" and err == b"", "round trip subunidad: --plantilla status %d %r" % (status, err))
+        with open(path, newline="", encoding="latin-1") as f:
+            reader = csv.DictReader(f, delimiter=";")
+            rows = list(reader)
+        check(reader.fieldnames == SUBUNIDAD_COLUMNS and len(rows) == 1, "round trip subunidad: the template %r" % rows)
+        rows.append(dict(rows[0], **{"caudal-medio": "", "presion-entrada": "10,6026", "cv": "", "uniformidad": ""}))
+        with open(path, "w", newline="", encoding="latin-1") as f:
+            w = csv.DictWriter(f, fieldnames=SUBUNIDAD_COLUMNS, delimiter=";", quoting=csv.QUOTE_ALL)
+            w.writeheader()
+            w.writerows(rows)
+        status, out, err = run(build, "subunidad", ["--tabla", path, "--salida", path])
+        check(status == 0 and out == b"" and err == b"", "round trip subunidad: status %d %r" % (status, err))
+        with open(path, newline="", encoding="latin-1") as f:
+            back = list(csv.DictReader(f, delimiter=";"))
+        if not check(len(back) == 2 and all(r["error"] == "" for r in back), "round trip subunidad: %r" % back):
+            return
+        # The reference subunit: its inlet head, flow, outlet heads' ends, emitter flows, qvar, CU, EU.
+        check_figures("round trip subunidad", back[0], {"h0": (4, "10.6026"), "caudal_total": (3, "4000.000"), "q_min": (4, "1.9742"),
+                                                         "q_max": (4, "2.0565"), "qvar": (3, "4.002"), "cu": (3, "99.305"),
+                                                         "eu": (3, "92.440"), "margen": (3, "2.440")})
+        check_figures("round trip subunidad, inlet head", back[1], {"h0": (4, "10.6026"), "caudal_medio": (4, "2.0000")})
+        check(all(back[k][h] == rows[k][h] for k in (0, 1) for h in SUBUNIDAD_COLUMNS), "round trip subunidad: the input kept")
+
+
 # --- options --------------------------------------------------------------------
 def templates(build):
     """--plantilla: the header and example row each manual page shows."""
-    for program in ("laterales", "tuberias", "tolerancias", "coeficientes", "perfil"):
+    for program in ("laterales", "tuberias", "tolerancias", "coeficientes", "perfil", "subunidad"):
         status, out, err = run(build, program, ["--plantilla"])
         with open(os.path.join(HERE, "..", "man", program + ".1"), encoding="ascii") as f:
             page = f.read()
@@ -698,7 +937,8 @@ def templates(build):
         check(status == 0 and out.decode("latin-1").split("\r\n") == shown_lines + [""],
               "templates %s: %r, the manual %r" % (program, out, shown_lines))
         header, rows = read_table(out, ";")
-        check(header == (PERFIL_COLUMNS if program == "perfil" else HEADERS[program]), "templates %s: header" % program)
+        check(header == {"perfil": PERFIL_COLUMNS, "subunidad": SUBUNIDAD_COLUMNS}.get(program, HEADERS.get(program)),
+              "templates %s: header" % program)
         # The example is a row that computes.
         status, out, err = run(build, program, ["--tabla"], out)
         _, rows = read_table(out, ";")

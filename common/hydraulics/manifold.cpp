@@ -130,6 +130,14 @@ double lateral_at_head(const ProfileLateral& lateral, double H, const ProfileArr
         return H_at;
     };
     const WarmRoot r = warm_increasing_root(inlet, h_end, slope, H, tolerance);
+    if (!(std::fabs(H_before - H) <= tolerance)) {
+        // The secant missed (H_before is the inlet head of the last backstep,
+        // the one the arrays hold): a flat lateral's inlet head jumps at a
+        // far-end head of 0, from the bare rise to the head of its least
+        // positive end. perfil's search in the order of the doubles finds it.
+        start = {H, solve_branch(lateral, branch, H, out), 1.0, 0.0, tolerance, true, true};
+        return out.stretch[0];
+    }
     start = {H, r.x, r.slope > 0.0 && std::isfinite(r.slope) ? r.slope : 1.0,
              std::isfinite(flow_slope) ? flow_slope : 0.0, tolerance, true, true};
     return out.stretch[0];

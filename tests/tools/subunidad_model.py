@@ -123,6 +123,29 @@ def solve(S, boundary):
     return box['H0'], box['outlets']
 
 
+def unreachable_line(S, boundary, H0, outlets):
+    """subunidad's refusal when the solve did not meet its boundary, or
+    None: the first lateral (outlet by outlet, side by side) that perfil's
+    check refuses for its outlet's head (the heads vanish before its end),
+    else the subunit's own boundary, its mean flow to 1e-10 of it or its
+    inlet head to 1e-9 m."""
+    for j, (h, sides) in enumerate(outlets):
+        for side, (L, (hs, qs, _)) in enumerate(zip(S['sides'], sides)):
+            if not pm.boundary_met(dict(L, boundary=('entrada', h)), h, hs, qs):
+                return ('no se alcanza la presion de la salida %d, lado %d: '
+                        'las presiones se anulan antes del final del lateral' % (j + 1, side + 1))
+    kind, value = boundary
+    if kind == 'entrada':
+        met = abs(H0 - value) <= 1e-9
+    else:
+        qs = [q for _, sides in outlets for sd in sides for q in sd[1]]
+        met = abs(sum(qs) / len(qs) - value) <= 1e-10 * value
+    if met:
+        return None
+    return 'no se alcanza %s en la subunidad' % (
+        'el caudal medio pedido' if kind == 'media' else 'la presion de entrada pedida')
+
+
 def parse(argv):
     """The manifold's options here; the laterals' and the rest by perfil's model."""
     m = dict(s0m=None, sections=None, im=0.0, eps_m=0.002, pair=None, design=False, catalogue=None,
@@ -424,7 +447,8 @@ def shortfall(o, pipes, best):
 
 
 def run(argv):
-    """(stdout, status) of subunidad for these arguments (a computed case)."""
+    """(stdout, status) of subunidad for these arguments (a computed case);
+    for a boundary not met, (its refusal's line, 1), with nothing on stdout."""
     o = parse(argv)
     if o['design']:
         pipes = read_catalogue(o['catalogue']) if o['catalogue'] else [(n, D, None) for n, D in BUILTIN]
@@ -434,6 +458,9 @@ def run(argv):
         return design_report(o, pipes, result), 0
     S = subunit(o, o['D'], o['sections'])
     H0, outlets = solve(S, o['boundary'])
+    refusal = unreachable_line(S, o['boundary'], H0, outlets)
+    if refusal is not None:
+        return refusal, 1
     return report(o, S, H0, outlets, {}), 0
 
 
@@ -441,5 +468,8 @@ if __name__ == '__main__':
     if sys.argv[1] != 'report':
         raise SystemExit('usage: subunidad_model.py report ARGS...')
     text, status = run(sys.argv[2:])
-    sys.stdout.write(text)
+    if status == 1:
+        sys.stderr.write('subunidad: ' + text + '\n')
+    else:
+        sys.stdout.write(text)
     sys.exit(status)

@@ -36,6 +36,9 @@ def case(name, args):
         out, status = model.run(args)
     finally:
         os.chdir(cwd)
+    if status == 1:  # a boundary not met: its line alone
+        write(name, args, '', 1, 'subunidad: ' + out)
+        return
     err = None if status == 0 else 'subunidad: ninguna eleccion del catalogo alcanza la uniformidad objetivo'
     write(name, args, out, status, err)
 
@@ -80,6 +83,19 @@ case('commas_and_equals', ['--terciaria-salidas=8', '--terciaria-separacion=1,2'
 case('dry_far_laterals', ['--terciaria-salidas', '15', '--terciaria-separacion', '1', '--terciaria-diametro', '12',
                           '--terciaria-pendiente', '0.2', '--numero-emisores', '20', '--separacion', '1',
                           '--diametro', '13.6', '--k', '1.265', '--x', '0.5', '--presion-entrada', '3'])
+# Laterals that no far-end head a double can hold gives their outlet's head
+# (perfil's vanishing_inlet_head: 1000 flat emitters at 0.3 m need 8.513 m
+# at the inlet before their last head underflows): refused, status 1, the
+# first such lateral named; on a pair, the long second side. At 17 m they
+# solve, their last heads far below a millimetre.
+VANISH = ['--numero-emisores', '1000', '--separacion', '0.3', '--diametro', '13.6', '--k', '1.1', '--x', '0.55']
+case('vanishing_laterals', ['--terciaria-salidas', '2', '--terciaria-separacion', '1', '--terciaria-diametro', '40']
+     + VANISH + ['--presion-entrada', '0.5'])
+SHORT_AND_LONG = ['--terciaria-salidas', '3', '--terciaria-separacion', '2', '--terciaria-diametro', '40',
+                  '--numero-emisores', '10', '--separacion', '0.3', '--diametro', '13.6', '--k', '1.1', '--x', '0.55',
+                  '--a-ambos-lados', '300']
+case('vanishing_second_side', SHORT_AND_LONG + ['--presion-entrada', '5'])
+case('long_second_side_wet', SHORT_AND_LONG + ['--caudal-medio', '1'])
 case('one_outlet', ['--terciaria-salidas', '1', '--terciaria-separacion', '4', '--terciaria-diametro', '20']
      + LATERAL + ['--caudal-medio', '2'])
 
