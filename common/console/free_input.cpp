@@ -202,9 +202,8 @@ private:
 bool short_decimal_to_float(bool negative, std::uint64_t D, int k, float& value) {
     __extension__ using u128 = unsigned __int128;
     const auto bit_length = [](u128 n) {
-        int l = 0;
-        for (; n != 0; n >>= 1) ++l;
-        return l;
+        const auto high = static_cast<std::uint64_t>(n >> 64);
+        return static_cast<int>(high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(n)));
     };
     std::uint64_t power10 = 1;
     for (int j = 0; j < (k < 0 ? -k : k); ++j) power10 *= 10;
@@ -426,7 +425,9 @@ private:
     std::uint64_t significant_ = 0;  // significant digits read, kept or not
     std::int64_t point_ = 0;         // where the point stands after the first significant digit
     std::int64_t exponent_ = 0;      // the typed exponent's magnitude, saturated
-    char digits_[kept] = {};
+    // Only the first min(significant_, kept) are ever read, each written
+    // before: left uninitialised, as a scan is set up for every value read.
+    char digits_[kept];
 };
 
 // One value's text as it streams, up to the separator that ends it: the

@@ -28,10 +28,10 @@ char separator_of(std::string_view header) {
 CsvReader::CsvReader(int fd, void (*before_read)(void*), void* context)
     : fd_(fd), before_read_(before_read), context_(context), buffer_(read_size) {}
 
-int CsvReader::get() {
-    if (pushed_ != end_of_input - 10) {
+int CsvReader::get_slowly() {
+    if (pushed_ != none) {
         const int b = pushed_;
-        pushed_ = end_of_input - 10;
+        pushed_ = none;
         return b;
     }
     if (pending_at_ < pending_.size()) return static_cast<unsigned char>(pending_[pending_at_++]);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace riego {
 
@@ -37,7 +38,15 @@ private:
     bool row_open_ = false;
     bool at_start_ = true;  // nothing written yet
     int error_ = 0;
-    std::string buffer_;
+    // Room for n more bytes at the end of the buffer, what it holds written
+    // out first when they would not fit.
+    char* room(std::size_t n) {
+        if (buffer_.size() - used_ < n) make_room(n);
+        return buffer_.data() + used_;
+    }
+    void make_room(std::size_t n);
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;  // the bytes of buffer_ not yet written out
 };
 
 }  // namespace riego
