@@ -25,13 +25,19 @@ void append_shortest_of(std::string& out, Real v, char decimal_mark) {
 void append_shortest(std::string& out, float v, char decimal_mark) { append_shortest_of(out, v, decimal_mark); }
 void append_shortest(std::string& out, double v, char decimal_mark) { append_shortest_of(out, v, decimal_mark); }
 
-CsvWriter::CsvWriter(int fd, char separator) : fd_(fd), separator_(separator), buffer_(2 * flush_size) {
+CsvWriter::CsvWriter(int fd, char separator) : fd_(fd), separator_(separator) {
+    allocate(2 * flush_size);
     for (const char ch : {separator, '"', '\r', '\n'}) special_[static_cast<unsigned char>(ch)] = true;
+}
+
+void CsvWriter::allocate(std::size_t capacity) {
+    buffer_.reset(new char[capacity]);
+    capacity_ = capacity;
 }
 
 void CsvWriter::make_room(std::size_t n) {
     flush();
-    if (buffer_.size() < n) buffer_.resize(n);
+    if (capacity_ < n) allocate(n);
 }
 
 void CsvWriter::field(std::string_view text) {
@@ -73,11 +79,11 @@ void CsvWriter::end_row() {
     flush();
     // What a field longer than the buffer took is given back (here, not in
     // flush(), which also runs at a fault, where nothing may be allocated).
-    if (buffer_.size() > 2 * flush_size) std::vector<char>(2 * flush_size).swap(buffer_);
+    if (capacity_ > 2 * flush_size) allocate(2 * flush_size);
 }
 
 int CsvWriter::flush() {
-    if (error_ == 0 && used_ != 0) error_ = write_all(fd_, buffer_.data(), used_);
+    if (error_ == 0 && used_ != 0) error_ = write_all(fd_, buffer_.get(), used_);
     used_ = 0;
     return error_;
 }

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace riego {
 
@@ -41,11 +41,14 @@ private:
     // Room for n more bytes at the end of the buffer, what it holds written
     // out first when they would not fit.
     char* room(std::size_t n) {
-        if (buffer_.size() - used_ < n) make_room(n);
-        return buffer_.data() + used_;
+        if (capacity_ - used_ < n) make_room(n);
+        return buffer_.get() + used_;
     }
     void make_room(std::size_t n);
-    std::vector<char> buffer_;
+    void allocate(std::size_t capacity);
+    // Left uninitialised: only the pages written to take memory.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t used_ = 0;  // the bytes of buffer_ not yet written out
 };
 
