@@ -425,9 +425,7 @@ private:
     std::uint64_t significant_ = 0;  // significant digits read, kept or not
     std::int64_t point_ = 0;         // where the point stands after the first significant digit
     std::int64_t exponent_ = 0;      // the typed exponent's magnitude, saturated
-    // Only the first min(significant_, kept) are ever read, each written
-    // before: left uninitialised, as a scan is set up for every value read.
-    char digits_[kept];
+    char digits_[kept] = {};
 };
 
 // One value's text as it streams, up to the separator that ends it: the
