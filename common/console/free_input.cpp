@@ -202,9 +202,8 @@ private:
 bool short_decimal_to_float(bool negative, std::uint64_t D, int k, float& value) {
     __extension__ using u128 = unsigned __int128;
     const auto bit_length = [](u128 n) {
-        int l = 0;
-        for (; n != 0; n >>= 1) ++l;
-        return l;
+        const auto high = static_cast<std::uint64_t>(n >> 64);
+        return static_cast<int>(high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(n)));
     };
     std::uint64_t power10 = 1;
     for (int j = 0; j < (k < 0 ? -k : k); ++j) power10 *= 10;

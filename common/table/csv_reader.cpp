@@ -28,10 +28,10 @@ char separator_of(std::string_view header) {
 CsvReader::CsvReader(int fd, void (*before_read)(void*), void* context)
     : fd_(fd), before_read_(before_read), context_(context), buffer_(read_size) {}
 
-int CsvReader::get() {
-    if (pushed_ != end_of_input - 10) {
+int CsvReader::get_slowly() {
+    if (pushed_ != none) {
         const int b = pushed_;
-        pushed_ = end_of_input - 10;
+        pushed_ = none;
         return b;
     }
     if (pending_at_ < pending_.size()) return static_cast<unsigned char>(pending_[pending_at_++]);
@@ -63,24 +63,27 @@ CsvReader::Next CsvReader::parse(Source& source, CsvRecord& record) {
         record.too_long = record.too_many = record.unclosed_quote = false;
         std::size_t length = 0;
         enum class State { field_start, unquoted, quoted, quote_in_quoted } state = State::field_start;
+        std::string* field = nullptr;  // the field being read, none once the record is not kept
         const auto open_field = [&] {
+            field = nullptr;
             if (record.too_long || record.too_many) return;
             if (record.count == most_fields) {
                 record.too_many = true;
                 return;
             }
             if (record.count == record.fields.size()) record.fields.emplace_back();
-            std::string& field = record.fields[record.count++];
-            if (field.capacity() > kept_field_capacity) std::string().swap(field);
-            field.clear();
+            field = &record.fields[record.count++];
+            if (field->capacity() > kept_field_capacity) std::string().swap(*field);
+            field->clear();
         };
         const auto add = [&](int byte) {
-            if (record.too_long || record.too_many) return;
+            if (field == nullptr) return;
             if (++length > longest_record) {
                 record.too_long = true;
+                field = nullptr;
                 return;
             }
-            record.fields[record.count - 1] += static_cast<char>(byte);
+            field->push_back(static_cast<char>(byte));
         };
         bool any = false;  // a byte of the record other than its line end
         open_field();
@@ -125,7 +128,10 @@ CsvReader::Next CsvReader::parse(Source& source, CsvRecord& record) {
             if (b == separator_) {
                 open_field();
                 state = State::field_start;
-                if (!record.too_long && ++length > longest_record) record.too_long = true;
+                if (!record.too_long && ++length > longest_record) {
+                    record.too_long = true;
+                    field = nullptr;
+                }
             } else if (b == '"' && state == State::field_start) {
                 state = State::quoted;
             } else {

@@ -47,11 +47,17 @@ public:
     int error() const { return error_; }  // the failed read's error number
 
 private:
-    int get();  // the next byte, or end_of_input / read_failed
+    // The next byte, or end_of_input / read_failed; inline while the read
+    // buffer has bytes and nothing is pushed back or pending.
+    int get() {
+        if (at_ < end_ && pushed_ == none && pending_.empty()) return static_cast<unsigned char>(buffer_[at_++]);
+        return get_slowly();
+    }
+    int get_slowly();
     void unget(int byte) { pushed_ = byte; }
     template <class Source>
     Next parse(Source& source, CsvRecord& record);
-    static constexpr int end_of_input = -1, read_failed = -2;
+    static constexpr int end_of_input = -1, read_failed = -2, none = end_of_input - 10;
 
     int fd_;
     void (*before_read_)(void*);
@@ -60,7 +66,7 @@ private:
     std::string pending_;  // the header's bytes, read again before the stream's
     std::size_t pending_at_ = 0;
     std::size_t at_ = 0, end_ = 0;
-    int pushed_ = end_of_input - 10;  // none
+    int pushed_ = none;
     int error_ = 0;
     char separator_ = ',';
 };

@@ -12,8 +12,10 @@ template <class Real>
 void append_shortest_of(std::string& out, Real v, char decimal_mark) {
     char text[64];
     char* const end = write_shortest(text, text + sizeof text, v);
-    for (char* p = text; p != end; ++p) {
-        if (*p == '.') *p = decimal_mark;
+    if (decimal_mark != '.') {
+        for (char* p = text; p != end; ++p) {
+            if (*p == '.') *p = decimal_mark;
+        }
     }
     out.append(text, end);
 }
@@ -24,39 +26,65 @@ void append_shortest(std::string& out, float v, char decimal_mark) { append_shor
 void append_shortest(std::string& out, double v, char decimal_mark) { append_shortest_of(out, v, decimal_mark); }
 
 CsvWriter::CsvWriter(int fd, char separator) : fd_(fd), separator_(separator) {
-    buffer_.reserve(2 * flush_size);
+    allocate(2 * flush_size);
     for (const char ch : {separator, '"', '\r', '\n'}) special_[static_cast<unsigned char>(ch)] = true;
 }
 
+void CsvWriter::allocate(std::size_t capacity) {
+    buffer_.reset(new char[capacity]);
+    capacity_ = capacity;
+}
+
+void CsvWriter::make_room(std::size_t n) {
+    flush();
+    if (capacity_ < n) allocate(n);
+}
+
 void CsvWriter::field(std::string_view text) {
-    if (row_open_) buffer_ += separator_;
+    // Room for the separator, the text, and for a quoted field its quotes
+    // and every quote in it doubled.
+    char* const start = room(2 * text.size() + 3);
+    char* p = start;
+    if (row_open_) *p++ = separator_;
     row_open_ = true;
     // A field that would open the output with a byte-order mark is quoted,
     // so that a reader does not drop the mark.
     bool quoted = at_start_ && text.starts_with("\xEF\xBB\xBF");
     at_start_ = false;
-    for (const char ch : text) quoted |= special_[static_cast<unsigned char>(ch)];
-    if (!quoted) {
-        buffer_ += text;
-        return;
-    }
-    buffer_ += '"';
+    // Copied as it is, and written again quoted if a byte asks for it.
+    char* const text_start = p;
     for (const char ch : text) {
-        if (ch == '"') buffer_ += '"';
-        buffer_ += ch;
+        quoted |= special_[static_cast<unsigned char>(ch)];
+        *p++ = ch;
     }
-    buffer_ += '"';
+    if (quoted) {
+        p = text_start;
+        *p++ = '"';
+        for (const char ch : text) {
+            if (ch == '"') *p++ = '"';
+            *p++ = ch;
+        }
+        *p++ = '"';
+    }
+    used_ += static_cast<std::size_t>(p - start);
 }
 
 void CsvWriter::end_row() {
-    buffer_ += "\r\n";
+    char* const p = room(2);
+    p[0] = '\r';
+    p[1] = '\n';
+    used_ += 2;
     row_open_ = false;
-    if (buffer_.size() >= flush_size) flush();
+    if (used_ < flush_size) return;
+    flush();
+    // What a field longer than the buffer took is given back (here, not in
+    // flush(), which also runs at a fault, where nothing may be allocated).
+    if (capacity_ > 2 * flush_size) allocate(2 * flush_size);
 }
 
 int CsvWriter::flush() {
-    if (error_ == 0 && !buffer_.empty()) error_ = write_all(fd_, buffer_.data(), buffer_.size());
-    buffer_.clear();
+    if (error_ == 0 && used_ != 0) error_ = write_all(fd_, buffer_.get(), used_);
+    used_ = 0;
     return error_;
 }
 

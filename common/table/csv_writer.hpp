@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <string_view>
 
 namespace riego {
@@ -37,7 +38,18 @@ private:
     bool row_open_ = false;
     bool at_start_ = true;  // nothing written yet
     int error_ = 0;
-    std::string buffer_;
+    // Room for n more bytes at the end of the buffer, what it holds written
+    // out first when they would not fit.
+    char* room(std::size_t n) {
+        if (capacity_ - used_ < n) make_room(n);
+        return buffer_.get() + used_;
+    }
+    void make_room(std::size_t n);
+    void allocate(std::size_t capacity);
+    // Left uninitialised: only the pages written to take memory.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;  // the bytes of buffer_ not yet written out
 };
 
 }  // namespace riego

@@ -1,5 +1,6 @@
 #include "table/table_mode.hpp"
 
+#include <charconv>
 #include <optional>
 
 #include "arith/numeric.hpp"
@@ -230,9 +231,9 @@ std::string_view TableRow::cell(std::size_t column) const {
     return trimmed(fields_[static_cast<std::size_t>(at)]);
 }
 
-bool RowReader::absent(std::size_t column) {
+bool RowReader::absent(std::size_t column, std::string_view cell) {
     if (!error_.empty()) return true;
-    if (!given(column)) {
+    if (cell.empty()) {
         error_ = std::string(row_.name(column)) + ": falta el valor";
         return true;
     }
@@ -240,11 +241,16 @@ bool RowReader::absent(std::size_t column) {
 }
 
 float RowReader::real(std::size_t column) {
-    if (absent(column)) return 0.0f;
-    std::string text(row_.cell(column));
-    // A decimal comma is the Spanish spreadsheets' point.
-    if (const std::size_t comma = text.find(','); comma != std::string::npos && text.find(',', comma + 1) == std::string::npos) {
-        text[comma] = '.';
+    const std::string_view typed = row_.cell(column);
+    if (absent(column, typed)) return 0.0f;
+    // A decimal comma is the Spanish spreadsheets' point; the cell is copied
+    // only to change it.
+    std::string with_point;
+    std::string_view text = typed;
+    if (const std::size_t comma = typed.find(','); comma != std::string_view::npos && typed.find(',', comma + 1) == std::string_view::npos) {
+        with_point = typed;
+        with_point[comma] = '.';
+        text = with_point;
     }
     float v = 0;
     std::string message;
@@ -256,10 +262,11 @@ float RowReader::real(std::size_t column) {
 }
 
 std::int32_t RowReader::integer(std::size_t column) {
-    if (absent(column)) return 0;
+    const std::string_view typed = row_.cell(column);
+    if (absent(column, typed)) return 0;
     std::int32_t v = 0;
     std::string message;
-    if (!parse_integer(row_.cell(column), v, message)) {
+    if (!parse_integer(typed, v, message)) {
         error_ = std::string(row_.name(column)) + ": " + message;
         return 0;
     }
@@ -272,7 +279,10 @@ void RowReader::check(const std::string& reason) {
 
 void RowResults::real(std::size_t column, float v) { append_shortest(cells_[column], v, decimal_mark_); }
 void RowResults::real(std::size_t column, double v) { append_shortest(cells_[column], v, decimal_mark_); }
-void RowResults::integer(std::size_t column, std::int64_t v) { cells_[column] += std::to_string(v); }
+void RowResults::integer(std::size_t column, std::int64_t v) {
+    char text[24];
+    cells_[column].append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
 void RowResults::text(std::size_t column, std::string_view v) { cells_[column] += v; }
 
 bool asks_for_table(const std::vector<std::string>& arguments) {

@@ -58,7 +58,9 @@ public:
     std::string_view name(std::size_t column) const { return row_.name(column); }
 
 private:
-    bool absent(std::size_t column);
+    // Whether the row already has an error or the column's cell is empty
+    // (its error then).
+    bool absent(std::size_t column, std::string_view cell);
     const TableRow& row_;
     std::string error_;
 };
