@@ -31,20 +31,7 @@ constexpr std::string_view results[] = {
     "x_h_min", "h_max", "emisor_h_max", "x_h_max", "q_min", "q_max", "secos", "qvar", "cu", "eu", "margen",
     "ha_laterales", "hm_laterales", "hn_laterales", "dhl_laterales"};
 
-// A refusal of the options as a row's error: the columns named as the
-// table has them, without the dashes, and no pointer to --help.
-std::string row_error(std::string line) {
-    const std::string_view see_help = "; vease perfil --help";
-    if (line.ends_with(see_help)) line.erase(line.size() - see_help.size());
-    for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at)) {
-        if (at + 2 < line.size() && line[at + 2] >= 'a' && line[at + 2] <= 'z') {
-            line.erase(at, 2);
-        } else {
-            at += 2;
-        }
-    }
-    return line;
-}
+std::string row_error(std::string line) { return option_refusal_as_row_error(std::move(line), "perfil"); }
 
 void write_results(const Options& o, const Solution& s, RowResults& out) {
     const LateralGeometry& g = s.lateral.geometry;

@@ -50,20 +50,7 @@ constexpr std::string_view results[] = {
     "longitud_tramo3", "coste", "volumen"};
 static_assert(std::size(results) == volumen + 1);
 
-// A refusal of the options as a row's error: the columns named as the
-// table has them, without the dashes, and no pointer to --help.
-std::string row_error(std::string line) {
-    const std::string_view see_help = "; vease subunidad --help";
-    if (line.ends_with(see_help)) line.erase(line.size() - see_help.size());
-    for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at)) {
-        if (at + 2 < line.size() && line[at + 2] >= 'a' && line[at + 2] <= 'z') {
-            line.erase(at, 2);
-        } else {
-            at += 2;
-        }
-    }
-    return line;
-}
+std::string row_error(std::string line) { return option_refusal_as_row_error(std::move(line), "subunidad"); }
 
 // The catalogue of a design row, as the program reads its file: "" or the
 // row's error.

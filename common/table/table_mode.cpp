@@ -285,6 +285,19 @@ void RowResults::integer(std::size_t column, std::int64_t v) {
 }
 void RowResults::text(std::size_t column, std::string_view v) { cells_[column] += v; }
 
+std::string option_refusal_as_row_error(std::string line, std::string_view program) {
+    const std::string see_help = "; vease " + std::string(program) + " --help";
+    if (line.ends_with(see_help)) line.erase(line.size() - see_help.size());
+    for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at)) {
+        if (at + 2 < line.size() && line[at + 2] >= 'a' && line[at + 2] <= 'z') {
+            line.erase(at, 2);
+        } else {
+            at += 2;
+        }
+    }
+    return line;
+}
+
 bool asks_for_table(const std::vector<std::string>& arguments) {
     for (std::size_t a = 1; a < arguments.size(); ++a) {
         const std::string_view argument = arguments[a];

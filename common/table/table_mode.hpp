@@ -90,6 +90,11 @@ struct TableProgram {
     std::string (*compute)(const TableRow& row, RowResults& out);
 };
 
+// A refusal of a program's options (the programs that take options make a
+// row their command line) as the row's error: the columns named as the
+// table has them, without the dashes, and no pointer to PROGRAM --help.
+std::string option_refusal_as_row_error(std::string line, std::string_view program);
+
 // Whether the command line asks for the table mode: it has --tabla or
 // --plantilla.
 bool asks_for_table(const std::vector<std::string>& arguments);
