@@ -55,12 +55,15 @@ float case1_calculation(float L, float Se, float q, float ha, float di) {
 
 // Seconds for `n` calculations in this process.
 double calculations_alone(std::int64_t n) {
-    float L = 100, Se = 1, q = 4, ha = 10, di = 13.6f;
+    // The data read afresh from memory each time, so that nothing of the
+    // calculation is hoisted out of the loop. (With DoNotOptimize on the
+    // floats themselves, this loop at -O3 met an infinite Colebrook residual
+    // now and then, as a diameter of 0 or an infinite y would give, depending
+    // on where the stack lay; read from memory it never does.)
+    const volatile float data[] = {100, 1, 4, 10, 13.6f};  // L, Se, q, ha, di
     const auto start = std::chrono::steady_clock::now();
     for (std::int64_t k = 0; k < n; ++k) {
-        benchmark::DoNotOptimize(L);
-        benchmark::DoNotOptimize(di);
-        benchmark::DoNotOptimize(case1_calculation(L, Se, q, ha, di));
+        benchmark::DoNotOptimize(case1_calculation(data[0], data[1], data[2], data[3], data[4]));
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
