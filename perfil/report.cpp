@@ -158,19 +158,7 @@ std::string report_text(const Options& o, const Solution& s) {
     t += report_row("Caudal medio (l/h)", fixed(f.mean_flow, 4));
     t += report_row("Presion minima (m)", fixed(f.h_min, 4), where(s, f.j_min));
     t += report_row("Presion maxima (m)", fixed(f.h_max, 4), where(s, f.j_max));
-    t += report_row("Caudal minimo (l/h)", fixed(f.q_min, 4));
-    t += report_row("Caudal maximo (l/h)", fixed(f.q_max, 4));
-    t += report_row("Emisores sin presion (h <= 0)", integer(f.dry));
-    t += report_row("Variacion de caudal qvar (%)", percent(f.qvar));
-    t += report_row("Coeficiente de Christiansen CU (%)", percent(f.cu));
-    t += report_row("Uniformidad de emision EU (%)", percent(s.eu),
-             "CV = " + fixed(o.cv, 3) + ", e = " + fixed(o.plant_emitters, -1));
-    if (o.target) {
-        const double margin = s.eu - *o.target;
-        t += report_row("Uniformidad objetivo (%)", percent(*o.target),
-                 margin >= 0.0 ? "se cumple, margen " + percent(margin)
-                               : "no se cumple, faltan " + percent(-margin));
-    }
+    t += uniformity_rows({f.q_min, f.q_max, f.dry, f.qvar, f.cu, s.eu, o.cv, o.plant_emitters, o.target});
     if (s.figures.mean_flow > 0.0) {
         t += "\nFormulas ajustadas de laterales (ha = " + fixed(s.fitted.ha, 4) +
              " m, presion del caudal medio;\nlateral alimentado por un extremo, L = n Se)\n";

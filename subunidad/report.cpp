@@ -203,19 +203,7 @@ std::string report_text(const Options& o, const Solution& s) {
     t += report_row("Numero de emisores", integer(u.emitters()));
     t += report_row("Presion minima (m)", fixed(a.h_min, 4), where(f.min_at));
     t += report_row("Presion maxima (m)", fixed(a.h_max, 4), where(f.max_at));
-    t += report_row("Caudal minimo (l/h)", fixed(a.q_min, 4));
-    t += report_row("Caudal maximo (l/h)", fixed(a.q_max, 4));
-    t += report_row("Emisores sin presion (h <= 0)", integer(a.dry));
-    t += report_row("Variacion de caudal qvar (%)", percent(a.qvar));
-    t += report_row("Coeficiente de Christiansen CU (%)", percent(a.cu));
-    t += report_row("Uniformidad de emision EU (%)", percent(s.eu),
-                    "CV = " + fixed(o.cv, 3) + ", e = " + fixed(o.plant_emitters, -1));
-    if (o.target) {
-        const double margin = s.eu - *o.target;
-        t += report_row("Uniformidad objetivo (%)", percent(*o.target),
-                        margin >= 0.0 ? "se cumple, margen " + percent(margin)
-                                      : "no se cumple, faltan " + percent(-margin));
-    }
+    t += uniformity_rows({a.q_min, a.q_max, a.dry, a.qvar, a.cu, s.eu, o.cv, o.plant_emitters, o.target});
     const double spread = a.h_max - a.h_min;
     const auto share = [&](double part) { return spread > 0.0 ? percent(part / spread) + " %" : std::string(); };
     t += report_row("Variacion de presion (m)", fixed(spread, 4));

@@ -12,6 +12,24 @@ std::string fixed(double v, int decimals) { return fixed_text(v, decimals); }
 
 std::string percent(double fraction) { return fixed(100.0 * fraction, 3); }
 
+std::string uniformity_rows(const UniformityFigures& u) {
+    std::string t;
+    t += report_row("Caudal minimo (l/h)", fixed(u.q_min, 4));
+    t += report_row("Caudal maximo (l/h)", fixed(u.q_max, 4));
+    t += report_row("Emisores sin presion (h <= 0)", std::to_string(u.dry));
+    t += report_row("Variacion de caudal qvar (%)", percent(u.qvar));
+    t += report_row("Coeficiente de Christiansen CU (%)", percent(u.cu));
+    t += report_row("Uniformidad de emision EU (%)", percent(u.eu),
+                    "CV = " + fixed(u.cv, 3) + ", e = " + fixed(u.plant_emitters, -1));
+    if (u.target) {
+        const double margin = u.eu - *u.target;
+        t += report_row("Uniformidad objetivo (%)", percent(*u.target),
+                        margin >= 0.0 ? "se cumple, margen " + percent(margin)
+                                      : "no se cumple, faltan " + percent(-margin));
+    }
+    return t;
+}
+
 std::string report_row(std::string_view label, const std::string& value, std::string_view note) {
     std::string line = "  " + std::string(label);
     if (line.size() < 40) line.append(40 - line.size(), ' ');

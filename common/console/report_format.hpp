@@ -3,6 +3,8 @@
 // take options: numbers by std::to_chars, exact and the same on every
 // platform; a labelled row; the CSV's two conventions; an axis's round steps.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,18 @@ std::string percent(double fraction);
 // A labelled row: two spaces and the label padded to 40 columns, the value
 // right-aligned in 12, then two spaces and the note, if any.
 std::string report_row(std::string_view label, const std::string& value, std::string_view note = {});
+
+// The rows of the emitter flows and the uniformity, alike in every report
+// of emitters: the least and greatest flow, the dry emitters, qvar, CU, EU
+// with its CV and emitters per plant, and the target with its margin.
+struct UniformityFigures {
+    double q_min, q_max;  // l/h
+    std::int32_t dry;     // emitters with h <= 0
+    double qvar, cu, eu;  // fractions
+    double cv, plant_emitters;
+    std::optional<double> target;  // EU to reach, a fraction
+};
+std::string uniformity_rows(const UniformityFigures& u);
 
 // The shortest digits of v for a CSV: with a decimal comma when the
 // separator is ';' (the Spanish spreadsheet convention), a point with ','.
