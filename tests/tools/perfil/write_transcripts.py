@@ -12,17 +12,14 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..'))
 import perfil_model as model  # noqa: E402
+from transcript_files import write_case  # noqa: E402
 
 D = os.path.join(HERE, '..', '..', 'transcripts', 'perfil')
 os.makedirs(D, exist_ok=True)
 
 
 def write(name, args, out, status, err=None):
-    open(f'{D}/{name}.args', 'w').write(''.join(a + '\n' for a in args))
-    open(f'{D}/{name}.out', 'w').write(out)
-    open(f'{D}/{name}.status', 'w').write(f'{status}\n')
-    if err is not None:
-        open(f'{D}/{name}.err', 'w').write(err + '\n')
+    write_case(D, name, args, out, status, err)
 
 
 def case(name, args):
