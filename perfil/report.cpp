@@ -6,6 +6,7 @@
 
 #include "arith/double_ext.hpp"
 #include "console/report_format.hpp"
+#include "cpu/floating_point.hpp"
 #include "hydraulics/friction.hpp"
 #include "hydraulics/multi_outlet.hpp"
 #include "laterales/end_fed.hpp"
@@ -69,19 +70,25 @@ Solution prepared(const Options& o) {
 }
 
 void solve(const Options& o, Solution& s) {
+    // The boundary's search tries far-end heads whose laterals may overflow
+    // (heads that run away backstepping to the inlet): such a trial is only
+    // one too high, on every platform, so the doubles compute with their
+    // faults held, where they trap too, and the result is judged below.
+    // The fitted pressures afterwards have the program's own fault mode.
+    hold_faults();
     if (o.feed == Feed::optimal) {
         s.lateral.geometry.a = optimal_feed(s.lateral, o.boundary, o.boundary_value, arrays_of(s));
     }
     s.H0 = solve_lateral(s.lateral, o.boundary, o.boundary_value, arrays_of(s));
     // A lateral whose heads run away (the flow of too many emitters for the
-    // pipe) overflows. Where doubles trap (x86) that has already ended the
-    // program; where they do not (ARM), the infinity is caught here, so that
-    // every platform ends alike, with status 2.
+    // pipe) overflows: the infinity is caught here, with the faults held, so
+    // that every platform ends alike, with status 2.
     bool finite = std::isfinite(s.H0);
     for (std::size_t j = 0; j < s.h.size(); ++j) {
         finite = finite && std::isfinite(s.h[j]) && std::isfinite(s.stretch[j]);
     }
     if (!finite) untrapped_fault();
+    reset_floating_point();
     s.boundary_met = boundary_met(s.lateral, o.boundary, o.boundary_value, s.H0, arrays_of(s));
     if (!s.boundary_met) return;
     s.figures = profile_figures(arrays_of(s));

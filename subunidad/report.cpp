@@ -7,6 +7,7 @@
 #include "arith/double_ext.hpp"
 #include "arith/numeric.hpp"
 #include "console/report_format.hpp"
+#include "cpu/floating_point.hpp"
 #include "hydraulics/multi_outlet.hpp"
 
 namespace riego::subunidad {
@@ -107,15 +108,20 @@ bool boundary_met(const Options& o, Solution& s) {
 }  // namespace
 
 void solve(const Options& o, Solution& s) {
+    // The searches for the inlet head and the laterals' heads try heads
+    // whose pipes may overflow: such a trial is only one too high, so the
+    // doubles compute with their faults held on every platform, where they
+    // trap too, and the result is judged below.
+    hold_faults();
     s.H0 = solve_subunit(s.subunit, o.boundary, o.boundary_value, arrays_of(s));
-    // Heads that run away (more flow than the pipes can pass) overflow:
-    // where doubles trap (x86) that has already ended the program; where
-    // they do not (ARM), the infinity is caught here, so that every
-    // platform ends alike, with status 2.
+    // Heads that run away (more flow than the pipes can pass) overflow: the
+    // infinity is caught here, so that every platform ends alike, with
+    // status 2.
     bool finite = std::isfinite(s.H0);
     for (std::size_t j = 0; j < s.h.size(); ++j) finite = finite && std::isfinite(s.h[j]) && std::isfinite(s.stretch[j]);
     for (const double v : s.manifold_flow) finite = finite && std::isfinite(v);
     if (!finite) untrapped_fault();
+    reset_floating_point();
     s.boundary_met = boundary_met(o, s);
     if (!s.boundary_met) {
         s.eu = -INFINITY;  // below any other choice's of a design

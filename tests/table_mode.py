@@ -851,6 +851,24 @@ def faults(build):
             _, got = read_table(out, ",")
             check([r["error"] for r in got] == ["", words, ""], "faults %s: errors %r" % (where, [r["error"] for r in got]))
             check(got[0] == got[2], "faults %s: the row after the fault as the row before" % where)
+        # A search whose trials overflow on the way to the inlet
+        # (transcripts/perfil/overflowing_trial_*) meets no fault: its row is
+        # refused or solved as any other, and leaves nothing to the next.
+        if not os.path.exists(program_path(folder, "perfil")):
+            continue
+        good = {"longitud": "100", "separacion": "1", "diametro": "13.6", "k": "1.26", "x": "0.5", "caudal-medio": "4"}
+        vanishing = {"numero-emisores": "1000", "diametro": "10", "separacion": "0.2", "pendiente": "-0.05", "k": "1.1",
+                     "x": "1", "presion-entrada": "30"}
+        solved = {"numero-emisores": "500", "diametro": "16", "separacion": "2", "pendiente": "0", "k": "1.1", "x": "1",
+                  "caudal-medio": "1"}
+        status, out, err = run(folder, "perfil", ["--tabla"], table_bytes(PERFIL_COLUMNS, [good, vanishing, good, solved, good]))
+        _, got = read_table(out, ",")
+        where = "perfil (%s)" % folder
+        line = "no se alcanza la presion de entrada pedida: las presiones se anulan antes del final del lateral"
+        if check(status == 1 and err == b"" and [r["error"] for r in got] == ["", line, "", "", ""],
+                 "faults %s: overflowing trials: status %d, %r" % (where, status, [r["error"] for r in got])):
+            check(got[0] == got[2] == got[4] and "%.4f" % float(got[3]["h0"]) == "5.8684",
+                  "faults %s: overflowing trials: the rows after them" % where)
 
 
 # --- a spreadsheet's round trip ------------------------------------------------

@@ -18,6 +18,8 @@ void clear_pending_fault() noexcept {}
 // Nothing to reset: the WebAssembly machine keeps no flags nor traps.
 void reset_floating_point() noexcept {}
 
+void hold_faults() noexcept {}
+
 unsigned flagged_faults() noexcept { return 0; }
 
 #else
@@ -75,6 +77,14 @@ void reset_floating_point() noexcept {
     __asm__ volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(chosen_x87_control), "m"(chosen_mxcsr));
 }
 
+// The chosen modes with the six exception bits of each masked (x87 0x3F,
+// MXCSR 0x3F << 7) and MXCSR's flags (its low six bits) clear.
+void hold_faults() noexcept {
+    const unsigned short x87_control = chosen_x87_control | 0x3F;
+    const unsigned int mxcsr = (chosen_mxcsr | (0x3Fu << 7)) & ~0x3Fu;
+    __asm__ volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(x87_control), "m"(mxcsr));
+}
+
 #else
 
 namespace {
@@ -115,6 +125,12 @@ void reset_floating_point() noexcept {
     } else {
         fesetenv(FE_DFL_ENV);
     }
+}
+
+// feholdexcept: the flags cleared and every exception made not to stop.
+void hold_faults() noexcept {
+    fenv_t before;
+    feholdexcept(&before);
 }
 
 #endif

@@ -32,6 +32,13 @@ void clear_pending_fault() noexcept;
 // calculation a fault has ended (fault_guard.hpp).
 void reset_floating_point() noexcept;
 
+// For a calculation in doubles that meets infinities on purpose and judges
+// its results itself (a search whose trials may overflow, as perfil's and
+// subunidad's do): every exception masked and the flags cleared, so that it
+// computes alike where faults trap and where they are detected, until
+// reset_floating_point gives back the modes chosen, the flags cleared again.
+void hold_faults() noexcept;
+
 // The faults flagged since the flags were cleared (the x87's and SSE's, or
 // <fenv.h>'s), as a set of fault_bit: division by zero, invalid operation
 // and overflow.

@@ -23,8 +23,12 @@ import perfil_model as pm  # noqa: E402
 
 def root(fn, x0, x1, target, tol):
     """fn increasing: x with |fn(x) - target| <= tol, by secant steps kept
-    inside the bracket once there is one, else bisection."""
-    f0, f1 = fn(x0) - target, fn(x1) - target
+    inside the bracket once there is one, else bisection. A trial whose
+    heads run away to an overflow (fn infinite or NaN) is one too high."""
+    def shifted(x):
+        v = fn(x) - target
+        return v if math.isfinite(v) else math.inf
+    f0, f1 = shifted(x0), shifted(x1)
     lo = hi = None
     for x, f in ((x0, f0), (x1, f1)):
         if f <= 0 and (lo is None or x > lo[0]):
@@ -34,14 +38,17 @@ def root(fn, x0, x1, target, tol):
     for _ in range(300):
         if abs(f1) <= tol:
             return x1
-        nxt = x1 - f1 * (x1 - x0) / (f1 - f0) if f1 != f0 else x1 + 1.0
+        if math.isinf(f1) or math.isinf(f0):
+            nxt = 0.5 * (lo[0] + hi[0]) if lo is not None and hi is not None else x1 - 1.0
+        else:
+            nxt = x1 - f1 * (x1 - x0) / (f1 - f0) if f1 != f0 else x1 + 1.0
         if lo is not None and hi is not None and not (lo[0] < nxt < hi[0]):
             nxt = 0.5 * (lo[0] + hi[0])
             if nxt in (lo[0], hi[0]):
                 return lo[0] if abs(lo[1]) < abs(hi[1]) else hi[0]
         x0, f0 = x1, f1
         x1 = nxt
-        f1 = fn(x1) - target
+        f1 = shifted(x1)
         if f1 <= 0 and (lo is None or x1 > lo[0]):
             lo = (x1, f1)
         if f1 >= 0 and (hi is None or x1 < hi[0]):

@@ -103,6 +103,15 @@ case('vanishing_edge_inlet_head', VANISH + ['--presion-entrada', '8.52'])
 case('vanishing_feed_mean', VANISH + ['--alimentacion', '15', '--caudal-medio', '0.5'])
 case('vanishing_feed_far', VANISH + ['--alimentacion', '285', '--presion-final', '3'])
 
+# The search for the boundary tries far-end heads too high, whose heads run
+# away to an overflow on the way to the inlet: such a trial is one too high,
+# not a fault, where doubles trap too. A lateral that is then solved
+# (its figures as any other), and one whose heads vanish (the refusal).
+case('overflowing_trial_solved', ['--numero-emisores', '500', '--diametro', '16', '--separacion', '2',
+                                  '--pendiente', '0', '--k', '1.1', '--x', '1', '--caudal-medio', '1'])
+case('overflowing_trial_vanishing', ['--numero-emisores', '1000', '--diametro', '10', '--separacion', '0.2',
+                                     '--pendiente', '-0.05', '--k', '1.1', '--x', '1', '--presion-entrada', '30'])
+
 # Refusals: one line naming the option and what it takes; 64 for usage, 1
 # for a value out of its range; nothing on standard output.
 BASE = ['--numero-emisores', '10', '--separacion', '1', '--diametro', '13.6', '--k', '1', '--x', '0.5']

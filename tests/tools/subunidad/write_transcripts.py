@@ -91,6 +91,12 @@ SHORT_AND_LONG = ['--terciaria-salidas', '3', '--terciaria-separacion', '2', '--
                   '--a-ambos-lados', '300']
 case('vanishing_second_side', SHORT_AND_LONG + ['--presion-entrada', '5'])
 case('long_second_side_wet', SHORT_AND_LONG + ['--caudal-medio', '1'])
+# Laterals whose searches try far-end heads too high, whose heads run away
+# to an overflow on the way to the outlet: such a trial is one too high, not
+# a fault, where doubles trap too; the subunit is solved.
+case('overflowing_trials_solved', ['--terciaria-salidas', '2', '--terciaria-separacion', '4', '--terciaria-diametro', '63',
+                                   '--numero-emisores', '500', '--separacion', '2', '--diametro', '16', '--k', '1.1',
+                                   '--x', '1', '--pendiente', '0', '--caudal-medio', '1'])
 case('one_outlet', ['--terciaria-salidas', '1', '--terciaria-separacion', '4', '--terciaria-diametro', '20']
      + LATERAL + ['--caudal-medio', '2'])
 
