@@ -6,6 +6,7 @@
 // machine rather than those of the platform's C library.
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "arith/ext_math.hpp"
@@ -52,11 +53,55 @@ inline ext ext_of_double(double v) noexcept {
     return from_result({b.mantissa, b.sign_exponent, false, ArithmeticFault::invalid_operation});
 }
 
+namespace ext_math_detail {
+
+// x^0.5 rounded to the extended type and then to double, for a positive
+// normal x, from the double square root (IEEE sqrt is correctly rounded on
+// every machine): s is the double nearest sqrt x, and it is also what the
+// two roundings give unless sqrt x lies within an extended half unit of a
+// midpoint between s and a neighbour, where the rounding to the extended
+// type may land on the midpoint and the tie then go to the even double.
+// The distance is told exactly from x - s^2 in integers (ERROR-BOUNDS.md,
+// section 13); false there, and for a result just below a power of 2.
+inline bool square_root_pass(double x, double& out) noexcept {
+    __extension__ typedef unsigned __int128 u128_t;
+    __extension__ typedef __int128 i128_t;
+    const auto xb = std::bit_cast<std::uint64_t>(x);
+    const auto ex = static_cast<int>(xb >> 52);  // the sign bit included: x > 0 only
+    if (ex == 0 || ex >= 0x7FF) return false;
+    const double s = std::sqrt(x);
+    constexpr std::uint64_t fraction = (std::uint64_t{1} << 52) - 1;
+    const auto sb = std::bit_cast<std::uint64_t>(s);
+    // s = S 2^(es - 1075) and x = X 2^(ex - 1075), S and X of 53 bits: in
+    // units of s's last place squared, x is the integer H = X 2^(ex - 2 es
+    // + 1075) (a shift of 51 to 53), and D = H - S^2 is exact, |D| <= S.
+    const auto es = static_cast<int>(sb >> 52);
+    const std::uint64_t S = (std::uint64_t{1} << 52) | (sb & fraction);
+    const std::uint64_t X = (std::uint64_t{1} << 52) | (xb & fraction);
+    const u128_t H = u128_t{X} << (ex - 2 * es + 1075);
+    const auto D = static_cast<std::int64_t>(static_cast<std::uint64_t>(H - u128_t{S} * S));
+    // sqrt H lies (S + 1/4 - D) / (S + 1/2 + sqrt H) below the midpoint S +
+    // 1/2 and (S - 1/4 + D) / (S - 1/2 + sqrt H) above S - 1/2, with the
+    // denominators below 2S + 1: both must exceed the extended half unit,
+    // 2^-12 (sqrt H in [2^52, 2^53)). Times 2^14, in 128 bits.
+    const i128_t limit = 8 * i128_t{S} + 4;
+    const bool clear = (i128_t{S} - D) * 16384 + 4096 > limit &&
+                       (i128_t{S} + D) * 16384 - 4096 > limit;
+    if (!clear || (S == (std::uint64_t{1} << 52) && D < 0)) return false;
+    out = s;
+    return true;
+}
+
+}  // namespace ext_math_detail
+
 // base^exponent and log10(v): the correctly rounded extended results
 // rounded once more, to double.
-// power_double goes the pass of its own first, which gives the same bits.
+// power_double goes a pass of its own first, which gives the same bits:
+// the square root's for the exponent 0.5 (the emitter law of an orifice),
+// the general one otherwise.
 inline double power_double(double base, double exponent) noexcept {
     double out;
+    if (exponent == 0.5 && ext_math_detail::square_root_pass(base, out)) return out;
     if (ext_math_detail::double_pass(base, exponent, out)) return out;
     return double_of(ext_power(ext_bits_of_double(base), ext_bits_of_double(exponent)));
 }
