@@ -64,8 +64,6 @@ namespace ext_math_detail {
 // The distance is told exactly from x - s^2 in integers (ERROR-BOUNDS.md,
 // section 13); false there, and for a result just below a power of 2.
 inline bool square_root_pass(double x, double& out) noexcept {
-    __extension__ typedef unsigned __int128 u128_t;
-    __extension__ typedef __int128 i128_t;
     const auto xb = std::bit_cast<std::uint64_t>(x);
     const auto ex = static_cast<int>(xb >> 52);  // the sign bit included: x > 0 only
     if (ex == 0 || ex >= 0x7FF) return false;
@@ -78,17 +76,53 @@ inline bool square_root_pass(double x, double& out) noexcept {
     const auto es = static_cast<int>(sb >> 52);
     const std::uint64_t S = (std::uint64_t{1} << 52) | (sb & fraction);
     const std::uint64_t X = (std::uint64_t{1} << 52) | (xb & fraction);
-    const u128_t H = u128_t{X} << (ex - 2 * es + 1075);
-    const auto D = static_cast<std::int64_t>(static_cast<std::uint64_t>(H - u128_t{S} * S));
+    const u128 H = u128{X} << (ex - 2 * es + 1075);
+    const auto D = static_cast<std::int64_t>(static_cast<std::uint64_t>(H - u128{S} * S));
     // sqrt H lies (S + 1/4 - D) / (S + 1/2 + sqrt H) below the midpoint S +
     // 1/2 and (S - 1/4 + D) / (S - 1/2 + sqrt H) above S - 1/2, with the
     // denominators below 2S + 1: both must exceed the extended half unit,
     // 2^-12 (sqrt H in [2^52, 2^53)). Times 2^14, in 128 bits.
-    const i128_t limit = 8 * i128_t{S} + 4;
-    const bool clear = (i128_t{S} - D) * 16384 + 4096 > limit &&
-                       (i128_t{S} + D) * 16384 - 4096 > limit;
+    const i128 limit = 8 * i128{S} + 4;
+    const bool clear = (i128{S} - D) * 16384 + 4096 > limit &&
+                       (i128{S} + D) * 16384 - 4096 > limit;
     if (!clear || (S == (std::uint64_t{1} << 52) && D < 0)) return false;
     out = s;
+    return true;
+}
+
+// log10 x rounded to the extended type and then to double, for a positive
+// normal x, from the fast log10's approximation v (ext_math.hpp, within
+// 2^30.81 units of 2^-112): the double nearest v unless v lies within an
+// extended half unit and 2^36 units of a midpoint between two doubles
+// (ERROR-BOUNDS.md, section 14), or the result is below 2^-10, where the
+// fast log10 declines as well: false.
+inline bool log10_double_pass(double x, double& out) noexcept {
+    const auto xb = std::bit_cast<std::uint64_t>(x);
+    const auto ex = static_cast<int>(xb >> 52);  // the sign bit included: x > 0 only
+    if (ex == 0 || ex >= 0x7FF) return false;
+    const std::uint64_t m = (std::uint64_t{1} << 63) | (xb << 11);
+    const auto [v, negative] = fast_log10_approximation(m, ex - 1023);
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    if (high < (std::uint64_t{1} << 38)) return false;
+    // Normalized to 128 bits: the double's 53 bits on top, the midpoint at
+    // 2^74 of the 75 below, the extended half unit 2^63 and the bound 2^36
+    // units of v shifted as v.
+    const int shift = std::countl_zero(high);  // 3 to 25
+    const u128 n = v << shift;
+    const u128 rest = n & ((u128{1} << 75) - 1), half = u128{1} << 74;
+    const u128 allowance = (u128{1} << 63) + (u128{1} << (36 + shift));
+    const u128 distance = rest > half ? rest - half : half - rest;
+    if (distance <= allowance) return false;
+    std::uint64_t kept = static_cast<std::uint64_t>(n >> 75) + (rest > half ? 1 : 0);
+    // |log10 x| is about 2^e: the leading bit of n is worth 2^(127 - shift - 112).
+    int e = 15 - shift;
+    if ((kept >> 53) != 0) {  // carried to 2^53
+        kept >>= 1;
+        ++e;
+    }
+    constexpr std::uint64_t fraction = (std::uint64_t{1} << 52) - 1;
+    out = std::bit_cast<double>((negative ? std::uint64_t{1} << 63 : 0) |
+                                (static_cast<std::uint64_t>(e + 1023) << 52) | (kept & fraction));
     return true;
 }
 
@@ -105,7 +139,10 @@ inline double power_double(double base, double exponent) noexcept {
     if (ext_math_detail::double_pass(base, exponent, out)) return out;
     return double_of(ext_power(ext_bits_of_double(base), ext_bits_of_double(exponent)));
 }
+// log10_double too goes a pass of its own first.
 inline double log10_double(double v) noexcept {
+    double out;
+    if (ext_math_detail::log10_double_pass(v, out)) return out;
     return double_of(ext_log10(ext_bits_of_double(v)));
 }
 
