@@ -72,19 +72,20 @@ inline bool square_root_pass(double x, double& out) noexcept {
     const auto sb = std::bit_cast<std::uint64_t>(s);
     // s = S 2^(es - 1075) and x = X 2^(ex - 1075), S and X of 53 bits: in
     // units of s's last place squared, x is the integer H = X 2^(ex - 2 es
-    // + 1075) (a shift of 51 to 53), and D = H - S^2 is exact, |D| <= S.
+    // + 1075) (a shift of 51 to 53), and D = H - S^2, |D| <= S, is exact
+    // from the low 64 bits of both.
     const auto es = static_cast<int>(sb >> 52);
     const std::uint64_t S = (std::uint64_t{1} << 52) | (sb & fraction);
     const std::uint64_t X = (std::uint64_t{1} << 52) | (xb & fraction);
-    const u128 H = u128{X} << (ex - 2 * es + 1075);
-    const auto D = static_cast<std::int64_t>(static_cast<std::uint64_t>(H - u128{S} * S));
+    const auto D = static_cast<std::int64_t>((X << (ex - 2 * es + 1075)) - S * S);
     // sqrt H lies (S + 1/4 - D) / (S + 1/2 + sqrt H) below the midpoint S +
     // 1/2 and (S - 1/4 + D) / (S - 1/2 + sqrt H) above S - 1/2, with the
     // denominators below 2S + 1: both must exceed the extended half unit,
-    // 2^-12 (sqrt H in [2^52, 2^53)). Times 2^14, in 128 bits.
-    const i128 limit = 8 * i128{S} + 4;
-    const bool clear = (i128{S} - D) * 16384 + 4096 > limit &&
-                       (i128{S} + D) * 16384 - 4096 > limit;
+    // 2^-12 (sqrt H in [2^52, 2^53)). Times 2^14, 16384 (S - D) + 4096 > 8S
+    // + 4 and 16384 (S + D) - 4096 > 8S + 4; for integers S - D and S + D,
+    // the same as these.
+    const auto Si = static_cast<std::int64_t>(S);
+    const bool clear = Si - D > ((2 * Si - 1023) >> 12) && Si + D > ((2 * Si + 1025) >> 12);
     if (!clear || (S == (std::uint64_t{1} << 52) && D < 0)) return false;
     out = s;
     return true;
@@ -104,16 +105,17 @@ inline bool log10_double_pass(double x, double& out) noexcept {
     const auto [v, negative] = fast_log10_approximation(m, ex - 1023);
     const auto high = static_cast<std::uint64_t>(v >> 64);
     if (high < (std::uint64_t{1} << 38)) return false;
-    // Normalized to 128 bits: the double's 53 bits on top, the midpoint at
-    // 2^74 of the 75 below, the extended half unit 2^63 and the bound 2^36
-    // units of v shifted as v.
+    // Normalized to 128 bits, n = v 2^shift: the double's 53 bits on top,
+    // the midpoint at 2^74 of the 75 below, the extended half unit 2^63 and
+    // the bound 2^36 units of v shifted as v, together below 2^64.
     const int shift = std::countl_zero(high);  // 3 to 25
-    const u128 n = v << shift;
-    const u128 rest = n & ((u128{1} << 75) - 1), half = u128{1} << 74;
-    const u128 allowance = (u128{1} << 63) + (u128{1} << (36 + shift));
-    const u128 distance = rest > half ? rest - half : half - rest;
-    if (distance <= allowance) return false;
-    std::uint64_t kept = static_cast<std::uint64_t>(n >> 75) + (rest > half ? 1 : 0);
+    const auto low = static_cast<std::uint64_t>(v);
+    const std::uint64_t n1 = (high << shift) | (low >> (64 - shift)), n0 = low << shift;
+    const u128 rest = (u128{n1 & 0x7FF} << 64) | n0, half = u128{1} << 74;
+    const std::uint64_t allowance = (std::uint64_t{1} << 63) + (std::uint64_t{1} << (36 + shift));
+    // rest within the allowance of half: declined.
+    if (rest + allowance - half <= 2 * u128{allowance}) return false;
+    std::uint64_t kept = (n1 >> 11) + (rest > half ? 1 : 0);
     // |log10 x| is about 2^e: the leading bit of n is worth 2^(127 - shift - 112).
     int e = 15 - shift;
     if ((kept >> 53) != 0) {  // carried to 2^53
