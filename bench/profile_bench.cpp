@@ -69,7 +69,6 @@ void BM_MeanFlowSolve200(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(solve_lateral(l, Boundary::mean_flow, mean, out.view()));
     }
-
 }
 
 // The two functions of the suite the model calls for every stretch: the
@@ -94,5 +93,8 @@ BENCHMARK(BM_PowerDouble);
 BENCHMARK(BM_PowerDoubleGeneral);
 BENCHMARK(BM_Log10Double);
 BENCHMARK(BM_Backstep)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BackstepExponent055)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BackstepExponent055)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeanFlowSolve200)->Unit(benchmark::kMicrosecond);

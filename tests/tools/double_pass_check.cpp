@@ -100,7 +100,7 @@ void run(long count, std::uint64_t seed) {
                 break;
             case 1: {
                 check_square_root(0.001 + 200 * unit(g));  // heads of the emitter law
-                check_power(2000 + 2000 * unit(g), 0.9);     // the transition's Re^0.9
+                check_power(2000 + 2000 * unit(g), 0.9);   // the transition's Re^0.9
                 const double A = std::exp2(-4 - 12 * unit(g)), Re = std::exp2(12 + 12 * unit(g));
                 check_log10(A + 2.51 * (4 + 8 * unit(g)) / Re);  // Colebrook's u
                 break;
@@ -115,7 +115,8 @@ void run(long count, std::uint64_t seed) {
                 check_square_root(std::ldexp(1.0 + (unit(g) - 0.5) * 0x1p-40, 2 * k));
                 check_power(any_double(g), std::bit_cast<double>(g()));
                 check_log10(std::pow(10.0, 0x1p-10 * (1 + (unit(g) - 0.5) * 1e-3)));
-                check_log10(std::pow(10.0, static_cast<double>(k % 300)) * (1 + (unit(g) - 0.5) * 1e-9));
+                check_log10(std::pow(10.0, static_cast<double>(k % 300)) *
+                            (1 + (unit(g) - 0.5) * 1e-9));
                 break;
             }
         }
@@ -123,8 +124,8 @@ void run(long count, std::uint64_t seed) {
 }
 
 void print(const char* name, const Counts& c) {
-    std::printf("%-8s %12ld tried %12ld decided by the pass %6ld differ\n", name, c.tried, c.decided,
-                c.wrong);
+    std::printf("%-8s %12ld tried %12ld decided by the pass %6ld differ\n", name, c.tried,
+                c.decided, c.wrong);
 }
 
 }  // namespace
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     print("x^y", power_counts);
     print("log10", log10_counts);
     const long wrong = square_root_counts.wrong + power_counts.wrong + log10_counts.wrong;
-    std::printf("%ld arguments, %ld differ\n", square_root_counts.tried + power_counts.tried + log10_counts.tried, wrong);
+    std::printf("%ld arguments, %ld differ\n",
+                square_root_counts.tried + power_counts.tried + log10_counts.tried, wrong);
     return wrong == 0 ? 0 : 1;
 }

@@ -50,10 +50,19 @@ TEST(Log10Double, ThePassGivesTheExtendedPathsBits) {
                 x = A + 2.51 * (4 + 8 * unit(g)) / Re;
                 break;
             }
-            case 1: x = std::bit_cast<double>((g() >> 12) | (std::uint64_t{1 + g() % 2045} << 52)); break;
-            case 2: x = 1.0 + (unit(g) - 0.5) * 0.01; break;
-            case 3: x = std::pow(10.0, static_cast<double>(g() % 40) - 20) * (1 + (unit(g) - 0.5) * 1e-9); break;
-            default: x = std::pow(10.0, 0x1p-10 * (1 + (unit(g) - 0.5) * 1e-3)); break;
+            case 1:
+                x = std::bit_cast<double>((g() >> 12) | (std::uint64_t{1 + g() % 2045} << 52));
+                break;
+            case 2:
+                x = 1.0 + (unit(g) - 0.5) * 0.01;
+                break;
+            case 3:
+                x = std::pow(10.0, static_cast<double>(g() % 40) - 20) *
+                    (1 + (unit(g) - 0.5) * 1e-9);
+                break;
+            default:
+                x = std::pow(10.0, 0x1p-10 * (1 + (unit(g) - 0.5) * 1e-3));
+                break;
         }
         double out = 0.0;
         const bool pass = ext_math_detail::log10_double_pass(x, out);
@@ -112,11 +121,11 @@ TEST(Log10Double, ThePassDecidesOutsideItsAllowanceOnly) {
         double allowances;
     };
     const Case cases[] = {
-        {1e-6, 1e-5, 1.5},  {1e-6, 1e-5, 0.75},  {1e-6, 1e-5, 0.3},   // about -5.5
-        {2e-3, 9e-2, 1.5},  {2e-3, 9e-2, 0.75},  {2e-3, 9e-2, 0.3},   // Colebrook's u
-        {1.01, 1.2, 1.5},   {1.01, 1.2, 0.75},   {1.01, 1.2, 0.3},    // small positive
-        {3e7, 9e9, 1.5},    {3e7, 9e9, 0.75},    {3e7, 9e9, 0.3},     // 7.5 to 10
-        {1e-300, 1e-200, 1.5}, {1e-300, 1e-200, 0.75},                // -300 to -200
+        {1e-6, 1e-5, 1.5},     {1e-6, 1e-5, 0.75},     {1e-6, 1e-5, 0.3},  // about -5.5
+        {2e-3, 9e-2, 1.5},     {2e-3, 9e-2, 0.75},     {2e-3, 9e-2, 0.3},  // Colebrook's u
+        {1.01, 1.2, 1.5},      {1.01, 1.2, 0.75},      {1.01, 1.2, 0.3},   // small positive
+        {3e7, 9e9, 1.5},       {3e7, 9e9, 0.75},       {3e7, 9e9, 0.3},    // 7.5 to 10
+        {1e-300, 1e-200, 1.5}, {1e-300, 1e-200, 0.75},                     // -300 to -200
     };
     for (const Case& c : cases) {
         bool found = false;

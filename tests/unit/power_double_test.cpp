@@ -230,8 +230,9 @@ namespace {
 // from above (the double's estimate raised past its error), which decreases
 // to the floor and stops there.
 u128 integer_square_root(u128 N) {
-    const double estimate = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(N >> 64)) * 0x1p64 +
-                                      static_cast<double>(static_cast<std::uint64_t>(N)));
+    const double estimate =
+        std::sqrt(static_cast<double>(static_cast<std::uint64_t>(N >> 64)) * 0x1p64 +
+                  static_cast<double>(static_cast<std::uint64_t>(N)));
     u128 r = std::min(static_cast<u128>(estimate) + (u128{1} << 13), (u128{1} << 64) - 1);
     for (;;) {
         const u128 next = (r + N / r) / 2;
@@ -253,7 +254,7 @@ double square_root_rounded_twice(double x) {
     const int up = ((74 - scale) & 1) == 0 ? 74 : 75;
     const u128 N = X << up;
     u128 r = integer_square_root(N);
-    if (N - r * r > r) ++r;  // N >= r^2 + r + 1: nearer r + 1 (2^64 at most)
+    if (N - r * r > r) ++r;             // N >= r^2 + r + 1: nearer r + 1 (2^64 at most)
     const int down = (up - scale) / 2;  // sqrt x = sqrt N 2^-down
     auto kept = static_cast<std::uint64_t>(r >> 11);
     const auto rest = static_cast<std::uint64_t>(r) & 0x7FF;
@@ -276,11 +277,18 @@ TEST(PowerDouble, TheSquareRootPassGivesTheExtendedPathsBits) {
     for (int t = 0; t < 300000; ++t) {
         double x = 0.0;
         switch (t % 4) {
-            case 0: x = 0.01 + 100.0 * unit(g); break;
-            case 1: x = std::bit_cast<double>((g() >> 12) | (std::uint64_t{1 + g() % 2045} << 52)); break;
-            case 2: x = 1.0 + (unit(g) - 0.5) * 1e-12; break;
+            case 0:
+                x = 0.01 + 100.0 * unit(g);
+                break;
+            case 1:
+                x = std::bit_cast<double>((g() >> 12) | (std::uint64_t{1 + g() % 2045} << 52));
+                break;
+            case 2:
+                x = 1.0 + (unit(g) - 0.5) * 1e-12;
+                break;
             default:
-                x = std::ldexp(1.0 + (unit(g) - 0.5) * 0x1p-40, 2 * static_cast<int>(g() % 200) - 200);
+                x = std::ldexp(1.0 + (unit(g) - 0.5) * 0x1p-40,
+                               2 * static_cast<int>(g() % 200) - 200);
                 break;
         }
         double out = 0.0;
@@ -323,7 +331,8 @@ NearMidpoint square_root_near_midpoint(std::mt19937_64& g, bool upper, bool odd_
         const u128 r = integer_square_root(H << 22) >> 11;  // floor(sqrt H)
         const u128 S = H - r * r > r ? r + 1 : r;           // nearest
         if (S == (u128{1} << 52) || S >= (u128{1} << 53)) continue;
-        const auto D = static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint64_t>(H - S * S)));
+        const auto D =
+            static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint64_t>(H - S * S)));
         const double s = static_cast<double>(static_cast<std::uint64_t>(S));
         const double root = s + D / (2 * s);  // sqrt H to far better than 2^-40
         // The distance from the midpoint, over 2^-12.
@@ -360,7 +369,8 @@ TEST(PowerDouble, TheSquareRootPassDecidesOutsideItsAllowanceOnly) {
                     EXPECT_EQ(bits(out), bits(twice)) << std::hexfloat << c.x;
                 }
                 EXPECT_EQ(bits(power_double(c.x, 0.5)), bits(twice)) << std::hexfloat << c.x;
-                EXPECT_EQ(bits(by_the_extended_type(c.x, 0.5)), bits(twice)) << std::hexfloat << c.x;
+                EXPECT_EQ(bits(by_the_extended_type(c.x, 0.5)), bits(twice))
+                    << std::hexfloat << c.x;
                 differ_from_one_rounding += bits(twice) != bits(std::sqrt(c.x)) ? 1 : 0;
             }
         }
