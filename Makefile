@@ -75,6 +75,12 @@ EQUALITY_ARGUMENTS ?= 10000000
 ext-equality: build
 	./build/default/tests/ext_equality $(EQUALITY_PAIRS) $(EQUALITY_ARGUMENTS) $(JOBS)
 
+# The passes of power_double and log10_double against the extended path,
+# bit for bit (tests/tools/double_pass_check.cpp): arguments per family.
+DOUBLE_PASS_ARGUMENTS ?= 100000000
+double-pass-check: build
+	./build/default/tests/double_pass_check $(DOUBLE_PASS_ARGUMENTS)
+
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)" --strip
 

@@ -221,3 +221,162 @@ TEST(PowerDouble, ExactMidpointsAreLeftToTheExtendedPath) {
 }
 
 }  // namespace
+
+// The square root's pass (double_ext.hpp, ERROR-BOUNDS.md section 13) ----------
+
+namespace {
+
+// floor(sqrt(N)) for N in [2^126, 2^128): Newton's iteration in integers
+// from above (the double's estimate raised past its error), which decreases
+// to the floor and stops there.
+u128 integer_square_root(u128 N) {
+    const double estimate =
+        std::sqrt(static_cast<double>(static_cast<std::uint64_t>(N >> 64)) * 0x1p64 +
+                  static_cast<double>(static_cast<std::uint64_t>(N)));
+    u128 r = std::min(static_cast<u128>(estimate) + (u128{1} << 13), (u128{1} << 64) - 1);
+    for (;;) {
+        const u128 next = (r + N / r) / 2;
+        if (next >= r) return r;
+        r = next;
+    }
+}
+
+// x^0.5 rounded to the extended type and then to double, from exact
+// integers: x = X 2^scale (X of 53 bits) as N = X 2^up in [2^126, 2^128)
+// with up - scale even, so that sqrt N = sqrt(x) 2^((up - scale)/2) has 64
+// bits; rounded to nearest (sqrt N is never a tie of that rounding), then
+// to 53 bits with ties to even.
+double square_root_rounded_twice(double x) {
+    int e = 0;
+    const double f = std::frexp(x, &e);  // x = f 2^e, f in [1/2, 1)
+    const auto X = static_cast<u128>(std::ldexp(f, 53));
+    const int scale = e - 53;
+    const int up = ((74 - scale) & 1) == 0 ? 74 : 75;
+    const u128 N = X << up;
+    u128 r = integer_square_root(N);
+    if (N - r * r > r) ++r;             // N >= r^2 + r + 1: nearer r + 1 (2^64 at most)
+    const int down = (up - scale) / 2;  // sqrt x = sqrt N 2^-down
+    auto kept = static_cast<std::uint64_t>(r >> 11);
+    const auto rest = static_cast<std::uint64_t>(r) & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+    return std::ldexp(static_cast<double>(kept), 11 - down);
+}
+
+}  // namespace
+
+namespace {
+
+// Heads of the emitter law, doubles of every binade (bit patterns), values
+// near 1 and just below and above even powers of 2 (where sqrt x rounds to
+// a power of 2 from below): the pass against the extended path, and the
+// exact integers against both.
+TEST(PowerDouble, TheSquareRootPassGivesTheExtendedPathsBits) {
+    std::mt19937_64 g(31);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    long taken = 0, tried = 0;
+    for (int t = 0; t < 300000; ++t) {
+        double x = 0.0;
+        switch (t % 4) {
+            case 0:
+                x = 0.01 + 100.0 * unit(g);
+                break;
+            case 1:
+                x = std::bit_cast<double>((g() >> 12) | (std::uint64_t{1 + g() % 2045} << 52));
+                break;
+            case 2:
+                x = 1.0 + (unit(g) - 0.5) * 1e-12;
+                break;
+            default:
+                x = std::ldexp(1.0 + (unit(g) - 0.5) * 0x1p-40,
+                               2 * static_cast<int>(g() % 200) - 200);
+                break;
+        }
+        double out = 0.0;
+        const bool pass = ext_math_detail::square_root_pass(x, out);
+        const double extended = by_the_extended_type(x, 0.5);
+        if (t % 4 < 2) {
+            ++tried;
+            taken += pass ? 1 : 0;
+        }
+        if (pass) {
+            ASSERT_EQ(bits(out), bits(extended)) << std::hexfloat << x;
+        }
+        ASSERT_EQ(bits(power_double(x, 0.5)), bits(extended)) << std::hexfloat << x;
+        if (t % 16 == 0) {
+            ASSERT_EQ(bits(square_root_rounded_twice(x)), bits(extended)) << std::hexfloat << x;
+        }
+    }
+    // Of the heads and the random doubles, all but about one in 2^11 (those
+    // near a midpoint) go the pass; near 1 and near the powers of 4 the
+    // roots of x = 4^k (1 + j 2^-52), j odd, lie near a midpoint, and those
+    // just below a power of 2 are declined.
+    EXPECT_GT(taken, tried - tried / 256);
+}
+
+// A double x whose sqrt lies `allowances` extended half units (2^-12 of
+// the double's last place) from the midpoint above (`upper`) or below the
+// double nearest it, with x in an even or an odd binade; found by a search
+// over random x, the distance measured from the exact x - s^2.
+struct NearMidpoint {
+    double x;
+    double allowances;  // measured
+};
+NearMidpoint square_root_near_midpoint(std::mt19937_64& g, bool upper, bool odd_binade,
+                                       double allowances, double within) {
+    for (long attempt = 0; attempt < 20000000; ++attempt) {
+        // H = X 2^shift, 2^104 <= H < 2^106: sqrt H = S + d, S the nearest integer.
+        const int shift = odd_binade ? 53 : 52;
+        const std::uint64_t X = (std::uint64_t{1} << 52) | (g() >> 12);
+        const u128 H = u128{X} << shift;
+        const u128 r = integer_square_root(H << 22) >> 11;  // floor(sqrt H)
+        const u128 S = H - r * r > r ? r + 1 : r;           // nearest
+        if (S == (u128{1} << 52) || S >= (u128{1} << 53)) continue;
+        const auto D =
+            static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint64_t>(H - S * S)));
+        const double s = static_cast<double>(static_cast<std::uint64_t>(S));
+        const double root = s + D / (2 * s);  // sqrt H to far better than 2^-40
+        // The distance from the midpoint, over 2^-12.
+        const double measured = upper ? (s + 0.25 - D) / (s + 0.5 + root) * 4096
+                                      : (s - 0.25 + D) / (s - 0.5 + root) * 4096;
+        if (std::fabs(measured - allowances) <= within) {
+            const double x = std::ldexp(static_cast<double>(X), shift - 104);
+            return {x, measured};
+        }
+    }
+    ADD_FAILURE() << "no x found";
+    return {2.0, 0.0};
+}
+
+// The pass decides just outside its allowance and declines just inside it
+// (a tenth of a per cent either way), on both sides of a midpoint in both
+// binades; there and nearer the midpoint, power_double gives the two
+// roundings that exact integers give, which near enough to the midpoint
+// differ from the double square root's one.
+TEST(PowerDouble, TheSquareRootPassDecidesOutsideItsAllowanceOnly) {
+    std::mt19937_64 g(37);
+    int differ_from_one_rounding = 0;
+    for (const bool upper : {true, false}) {
+        for (const bool odd_binade : {false, true}) {
+            for (const double a : {1.5, 1.001, 0.999, 0.75, 0.4, 0.02, 0.0}) {
+                const double within = a == 1.001 || a == 0.999 ? 0.0005 : 0.02;
+                const NearMidpoint c = square_root_near_midpoint(g, upper, odd_binade, a, within);
+                double out = 0.0;
+                const bool decided = ext_math_detail::square_root_pass(c.x, out);
+                EXPECT_EQ(decided, c.allowances > 1.0)
+                    << std::hexfloat << c.x << std::defaultfloat << " at " << c.allowances;
+                const double twice = square_root_rounded_twice(c.x);
+                if (decided) {
+                    EXPECT_EQ(bits(out), bits(twice)) << std::hexfloat << c.x;
+                }
+                EXPECT_EQ(bits(power_double(c.x, 0.5)), bits(twice)) << std::hexfloat << c.x;
+                EXPECT_EQ(bits(by_the_extended_type(c.x, 0.5)), bits(twice))
+                    << std::hexfloat << c.x;
+                differ_from_one_rounding += bits(twice) != bits(std::sqrt(c.x)) ? 1 : 0;
+            }
+        }
+    }
+    // Within the allowance the two roundings are not the one of sqrt.
+    EXPECT_GT(differ_from_one_rounding, 0);
+}
+
+}  // namespace
