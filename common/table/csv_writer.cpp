@@ -9,19 +9,26 @@ namespace {
 constexpr std::size_t flush_size = 1u << 16;
 
 template <class Real>
-void append_shortest_of(std::string& out, Real v, char decimal_mark) {
-    char text[64];
-    char* const end = write_shortest(text, text + sizeof text, v);
+char* write_shortest_marked_of(char* first, Real v, char decimal_mark) {
+    char* const end = write_shortest(first, first + longest_shortest, v);
     if (decimal_mark != '.') {
-        for (char* p = text; p != end; ++p) {
+        for (char* p = first; p != end; ++p) {
             if (*p == '.') *p = decimal_mark;
         }
     }
-    out.append(text, end);
+    return end;
+}
+
+template <class Real>
+void append_shortest_of(std::string& out, Real v, char decimal_mark) {
+    char text[longest_shortest];
+    out.append(text, write_shortest_marked_of(text, v, decimal_mark));
 }
 
 }  // namespace
 
+char* write_shortest_marked(char* first, float v, char decimal_mark) { return write_shortest_marked_of(first, v, decimal_mark); }
+char* write_shortest_marked(char* first, double v, char decimal_mark) { return write_shortest_marked_of(first, v, decimal_mark); }
 void append_shortest(std::string& out, float v, char decimal_mark) { append_shortest_of(out, v, decimal_mark); }
 void append_shortest(std::string& out, double v, char decimal_mark) { append_shortest_of(out, v, decimal_mark); }
 
@@ -53,10 +60,9 @@ void CsvWriter::field(std::string_view text) {
     at_start_ = false;
     // Copied as it is, and written again quoted if a byte asks for it.
     char* const text_start = p;
-    for (const char ch : text) {
-        quoted |= special_[static_cast<unsigned char>(ch)];
-        *p++ = ch;
-    }
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    for (std::size_t i = 0; i < text.size() && !quoted; ++i) quoted = special_[static_cast<unsigned char>(text[i])];
     if (quoted) {
         p = text_start;
         *p++ = '"';

@@ -29,12 +29,19 @@ class TableRow {
 public:
     // The cell of the program's column `column`, without the blanks around
     // it; empty where the table has no such column.
-    std::string_view cell(std::size_t column) const;
+    std::string_view cell(std::size_t column) const {
+        const int at = position_[column];
+        if (at < 0 || static_cast<std::size_t>(at) >= fields_.size()) return {};
+        std::string_view s = fields_[static_cast<std::size_t>(at)];
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+        return s;
+    }
     std::string_view name(std::size_t column) const { return names_[column]; }
 
     // Set by the table mode for each row.
     std::span<const std::string_view> names_;
-    std::span<const std::string> fields_;
+    std::span<const std::string_view> fields_;
     std::span<const int> position_;  // the field of each column, -1 where absent
 };
 
@@ -52,7 +59,9 @@ public:
     // The cell as a double, as perfil reads its options' values.
     std::string_view text(std::size_t column) const { return row_.cell(column); }
     // A check's reason ("" when the value is in range) becomes the error.
-    void check(const std::string& reason);
+    void check(const std::string& reason) {
+        if (error_.empty() && !reason.empty()) error_ = reason;
+    }
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     std::string_view name(std::size_t column) const { return row_.name(column); }
@@ -66,7 +75,8 @@ private:
 };
 
 // A row's results, by the program's result columns, with the row's decimal
-// mark; `avisos` the warnings. Storage is kept from row to row.
+// mark; `avisos` the warnings. What is written to a column is added to its
+// cell. Storage is kept from row to row.
 class RowResults {
 public:
     void real(std::size_t column, float v);
@@ -75,9 +85,53 @@ public:
     void text(std::size_t column, std::string_view v);
     std::string avisos;
 
-    // Set by the table mode for each row.
-    std::vector<std::string> cells_;
+    // For the table mode: the cells emptied for a row of `columns` results,
+    // written with the decimal mark and, between cells, the separator given.
+    void start_row(std::size_t columns, char decimal_mark, char separator);
+    // Each cell's text, and whether it holds numbers alone.
+    std::string_view cell(std::size_t column) const {
+        return {text_.data() + cells_[column].begin, cells_[column].end - cells_[column].begin};
+    }
+    bool number(std::size_t column) const { return cells_[column].number; }
+    std::size_t columns() const { return cells_.size(); }
+    char decimal_mark() const { return decimal_mark_; }
+    // The cells joined by the separator, where they were written column by
+    // column in order (so that they lie so in the text); else false.
+    bool joined(std::string_view& cells);
+
+private:
+    struct Cell {
+        std::size_t begin = 0, end = 0;  // in text_
+        bool number = true;              // nothing but numbers written to it
+    };
+    // Room for n more bytes at the end of the column's cell: at the end of
+    // the text, after the separators that close the cells before it while
+    // they come in order; else the cell moved to the end of the text where
+    // it is not there.
+    char* room(std::size_t column, std::size_t n) {
+        if (in_order_ && column >= last_ && used_ + (column - last_) + n <= text_.size()) {
+            char* p = text_.data() + used_;
+            for (; last_ < column; ++last_) *p++ = separator_;
+            used_ = static_cast<std::size_t>(p - text_.data());
+            Cell& cell = cells_[column];
+            if (cell.end == cell.begin) cell.begin = cell.end = used_;
+            return p;
+        }
+        return room_slowly(column, n);
+    }
+    char* room_slowly(std::size_t column, std::size_t n);
+    void added(std::size_t column, const char* end, bool number) {
+        cells_[column].end = static_cast<std::size_t>(end - text_.data());
+        cells_[column].number = cells_[column].number && number;
+        used_ = cells_[column].end;
+    }
+    std::vector<Cell> cells_;
+    std::string text_;      // its size is the room it has
+    std::size_t used_ = 0;  // the bytes of text_ that the cells take
+    std::size_t last_ = 0;  // the column of the cell that ends the text
+    bool in_order_ = true;  // the cells written so far came column by column
     char decimal_mark_ = '.';
+    char separator_ = ',';
 };
 
 // What a program gives the table mode.
