@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 # One target at a time: the parallel work is inside each build.
 .NOTPARALLEL:
 .PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows \
-        aarch64 test-aarch64 web test-web test-browser bench-web pow-check differential dist minimal-build clean
+        aarch64 test-aarch64 web test-web test-browser bench-web pow-check cell-check differential dist minimal-build clean
 
 # The Debian packages beyond the compiler, CMake and the test libraries that
 # a target needs, the one list of them: `make need-<target>` installs those
@@ -74,6 +74,11 @@ EQUALITY_PAIRS ?= 100000000
 EQUALITY_ARGUMENTS ?= 10000000
 ext-equality: build
 	./build/default/tests/ext_equality $(EQUALITY_PAIRS) $(EQUALITY_ARGUMENTS) $(JOBS)
+
+# Every short cell the table mode reads without the general scan, compared
+# with parse_real and parse_integer (tests/tools/cell_number_check.cpp).
+cell-check: build
+	./build/default/tests/cell_number_check 7 9 $(JOBS)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)" --strip

@@ -16,8 +16,7 @@ namespace riego {
 inline constexpr std::size_t short_cell_digits = 7;
 
 // [+-] digits [. or ,] digits, with from 1 to short_cell_digits digits:
-// the float nearest its value (ties to even), in integers. False for any
-// other text.
+// the float nearest its value (ties to even). False for any other text.
 bool short_cell_real(std::string_view text, float& value);
 
 // [+-] digits, from 1 to 9 of them. False for any other text.
