@@ -84,20 +84,16 @@ bool CsvReader::whole_line(CsvRecord& record) {
     if (length > 0 && run[length - 1] == '\r') --length;  // CR LF
     if (length == 0 || length > longest_record) return false;
     record.bytes.assign(run.data(), length);
-    const char* const bytes = record.bytes.data();
-    const auto separator = static_cast<unsigned char>(separator_);
-    std::size_t count = 0, start = 0;
-    for (std::size_t i = 0;; ++i) {
-        if (i < length) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            if (!ends_run_[c]) continue;
-            // A quote or a CR, or a field beyond the most: the reading byte by byte.
-            if (c != separator || count + 2 > most_fields) return false;
-        }
+    const char* const end = record.bytes.data() + length;
+    const char* start = record.bytes.data();
+    std::size_t count = 0;
+    for (const char* p = start;; start = ++p) {
+        while (p != end && !ends_run_[static_cast<unsigned char>(*p)]) ++p;
+        // A quote or a CR, or a field beyond the most: the reading byte by byte.
+        if (p != end && (*p != separator_ || count + 2 > most_fields)) return false;
         if (count == record.fields.size()) record.fields.emplace_back();
-        record.fields[count++] = std::string_view(bytes + start, i - start);
-        start = i + 1;
-        if (i == length) break;
+        record.fields[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+        if (p == end) break;
     }
     record.count = count;
     record.plain = true;

@@ -235,10 +235,10 @@ void write_row(CsvWriter& out, const CsvRecord& record, std::size_t columns, boo
         for (std::size_t f = 0; f < columns; ++f) out.field(f < fields ? record.fields[f] : std::string_view());
     }
     const std::size_t cells = results.columns();
-    bool plain = !out.quotes_numbers(results.decimal_mark());
+    bool plain = computed && !out.quotes_numbers(results.decimal_mark());
     for (std::size_t c = 0; c < cells && plain; ++c) plain = results.number(c) || !out.needs_quotes(results.cell(c));
     std::string_view joined;
-    if (computed && plain && results.joined(joined)) {
+    if (plain && results.joined(joined)) {
         out.joined_fields(joined);
         return;
     }
@@ -273,6 +273,10 @@ float RowReader::real(std::size_t column) {
     const std::string_view typed = row_.cell(column);
     float v = 0;
     if (short_cell_real(typed, v)) return error_.empty() ? v : 0.0f;
+    return real_slowly(column, typed);
+}
+
+float RowReader::real_slowly(std::size_t column, std::string_view typed) {
     if (absent(column, typed)) return 0.0f;
     // A decimal comma is the Spanish spreadsheets' point; the cell is copied
     // only to change it.
@@ -283,6 +287,7 @@ float RowReader::real(std::size_t column) {
         with_point[comma] = '.';
         text = with_point;
     }
+    float v = 0;
     std::string message;
     if (!parse_real(text, v, message)) {
         error_ = std::string(row_.name(column)) + ": " + message;
@@ -295,7 +300,12 @@ std::int32_t RowReader::integer(std::size_t column) {
     const std::string_view typed = row_.cell(column);
     std::int32_t v = 0;
     if (short_cell_integer(typed, v)) return error_.empty() ? v : 0;
+    return integer_slowly(column, typed);
+}
+
+std::int32_t RowReader::integer_slowly(std::size_t column, std::string_view typed) {
     if (absent(column, typed)) return 0;
+    std::int32_t v = 0;
     std::string message;
     if (!parse_integer(typed, v, message)) {
         error_ = std::string(row_.name(column)) + ": " + message;
@@ -341,21 +351,16 @@ bool RowResults::joined(std::string_view& cells) {
     return true;
 }
 
-void RowResults::real(std::size_t column, float v) {
-    added(column, write_shortest_marked(room(column, longest_shortest), v, decimal_mark_), true);
-}
-void RowResults::real(std::size_t column, double v) {
-    added(column, write_shortest_marked(room(column, longest_shortest), v, decimal_mark_), true);
-}
 void RowResults::integer(std::size_t column, std::int64_t v) {
     constexpr std::size_t longest = 20;  // -9223372036854775808
     char* const first = room(column, longest);
-    added(column, std::to_chars(first, first + longest, v).ptr, true);
+    added(column, std::to_chars(first, first + longest, v).ptr);
 }
 void RowResults::text(std::size_t column, std::string_view v) {
     char* const first = room(column, v.size());
     std::memcpy(first, v.data(), v.size());
-    added(column, first + v.size(), false);
+    added(column, first + v.size());
+    cells_[column].number = false;
 }
 std::string option_refusal_as_row_error(std::string line, std::string_view program) {
     const std::string see_help = "; vease " + std::string(program) + " --help";

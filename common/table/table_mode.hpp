@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "table/csv_writer.hpp"
+
 namespace riego {
 
 // One input row, by the program's columns.
@@ -33,8 +35,10 @@ public:
         const int at = position_[column];
         if (at < 0 || static_cast<std::size_t>(at) >= fields_.size()) return {};
         std::string_view s = fields_[static_cast<std::size_t>(at)];
-        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+        const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+        if (s.empty() || (!blank(s.front()) && !blank(s.back()))) return s;
+        while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+        while (!s.empty() && blank(s.back())) s.remove_suffix(1);
         return s;
     }
     std::string_view name(std::size_t column) const { return names_[column]; }
@@ -70,6 +74,9 @@ private:
     // Whether the row already has an error or the column's cell is empty
     // (its error then).
     bool absent(std::size_t column, std::string_view cell);
+    // A cell outside the short form (table/cell_numbers.hpp), or empty.
+    float real_slowly(std::size_t column, std::string_view typed);
+    std::int32_t integer_slowly(std::size_t column, std::string_view typed);
     const TableRow& row_;
     std::string error_;
 };
@@ -79,8 +86,12 @@ private:
 // cell. Storage is kept from row to row.
 class RowResults {
 public:
-    void real(std::size_t column, float v);
-    void real(std::size_t column, double v);
+    void real(std::size_t column, float v) {
+        added(column, write_shortest_marked(room(column, longest_shortest), v, decimal_mark_));
+    }
+    void real(std::size_t column, double v) {
+        added(column, write_shortest_marked(room(column, longest_shortest), v, decimal_mark_));
+    }
     void integer(std::size_t column, std::int64_t v);
     void text(std::size_t column, std::string_view v);
     std::string avisos;
@@ -110,20 +121,21 @@ private:
     // it is not there.
     char* room(std::size_t column, std::size_t n) {
         if (in_order_ && column >= last_ && used_ + (column - last_) + n <= text_.size()) {
+            if (column == last_) return text_.data() + used_;  // the last cell, or the first of the row
+            // A column not written yet, its cell empty: the separators
+            // that close the cells before it, and the cell after them.
             char* p = text_.data() + used_;
             for (; last_ < column; ++last_) *p++ = separator_;
             used_ = static_cast<std::size_t>(p - text_.data());
-            Cell& cell = cells_[column];
-            if (cell.end == cell.begin) cell.begin = cell.end = used_;
+            cells_[column].begin = used_;
             return p;
         }
         return room_slowly(column, n);
     }
     char* room_slowly(std::size_t column, std::size_t n);
-    void added(std::size_t column, const char* end, bool number) {
-        cells_[column].end = static_cast<std::size_t>(end - text_.data());
-        cells_[column].number = cells_[column].number && number;
-        used_ = cells_[column].end;
+    void added(std::size_t column, const char* end) {
+        used_ = static_cast<std::size_t>(end - text_.data());
+        cells_[column].end = used_;
     }
     std::vector<Cell> cells_;
     std::string text_;      // its size is the room it has
