@@ -1,6 +1,5 @@
 #include "table/csv_writer.hpp"
 
-#include "console/decimal_text.hpp"
 #include "platform/platform.hpp"
 
 namespace riego {
@@ -9,26 +8,13 @@ namespace {
 constexpr std::size_t flush_size = 1u << 16;
 
 template <class Real>
-char* write_shortest_marked_of(char* first, Real v, char decimal_mark) {
-    char* const end = write_shortest(first, first + longest_shortest, v);
-    if (decimal_mark != '.') {
-        for (char* p = first; p != end; ++p) {
-            if (*p == '.') *p = decimal_mark;
-        }
-    }
-    return end;
-}
-
-template <class Real>
 void append_shortest_of(std::string& out, Real v, char decimal_mark) {
     char text[longest_shortest];
-    out.append(text, write_shortest_marked_of(text, v, decimal_mark));
+    out.append(text, write_shortest_marked(text, v, decimal_mark));
 }
 
 }  // namespace
 
-char* write_shortest_marked(char* first, float v, char decimal_mark) { return write_shortest_marked_of(first, v, decimal_mark); }
-char* write_shortest_marked(char* first, double v, char decimal_mark) { return write_shortest_marked_of(first, v, decimal_mark); }
 void append_shortest(std::string& out, float v, char decimal_mark) { append_shortest_of(out, v, decimal_mark); }
 void append_shortest(std::string& out, double v, char decimal_mark) { append_shortest_of(out, v, decimal_mark); }
 
@@ -47,7 +33,7 @@ void CsvWriter::make_room(std::size_t n) {
     if (capacity_ < n) allocate(n);
 }
 
-void CsvWriter::field(std::string_view text) {
+void CsvWriter::field_of(std::string_view text) {
     // Room for the separator, the text, and for a quoted field its quotes
     // and every quote in it doubled.
     char* const start = room(2 * text.size() + 3);

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string_view>
 
+#include "console/decimal_text.hpp"
+
 namespace riego {
 
 // The room write_shortest is given for a float or a double: room enough
@@ -22,8 +24,16 @@ inline constexpr std::size_t longest_shortest = 64;
 
 // The shortest decimal of v, its point made `decimal_mark`, written at
 // `first` (room for longest_shortest bytes); returns its end.
-char* write_shortest_marked(char* first, float v, char decimal_mark);
-char* write_shortest_marked(char* first, double v, char decimal_mark);
+template <class Real>
+char* write_shortest_marked(char* first, Real v, char decimal_mark) {
+    char* const end = write_shortest(first, first + longest_shortest, v);
+    if (decimal_mark != '.') {
+        for (char* p = first; p != end; ++p) {
+            if (*p == '.') *p = decimal_mark;
+        }
+    }
+    return end;
+}
 void append_shortest(std::string& out, float v, char decimal_mark);
 void append_shortest(std::string& out, double v, char decimal_mark);
 
@@ -31,7 +41,13 @@ class CsvWriter {
 public:
     CsvWriter(int fd, char separator);
 
-    void field(std::string_view text);
+    void field(std::string_view text) {
+        if (!text.empty() || at_start_) return field_of(text);
+        char* const p = room(1);  // an empty field: its separator alone
+        if (row_open_) *p = separator_;
+        used_ += row_open_ ? 1 : 0;
+        row_open_ = true;
+    }
     // A number as write_shortest_marked or std::to_chars writes it, with the
     // decimal mark `mark`: digits, a sign, an exponent, the mark. It needs
     // quotes only where the mark is the separator; else it is copied as it is.
@@ -79,6 +95,7 @@ private:
         return buffer_.get() + used_;
     }
     void make_room(std::size_t n);
+    void field_of(std::string_view text);
     void allocate(std::size_t capacity);
     // Left uninitialised: only the pages written to take memory.
     std::unique_ptr<char[]> buffer_;

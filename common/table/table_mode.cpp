@@ -236,7 +236,7 @@ void write_row(CsvWriter& out, const CsvRecord& record, std::size_t columns, boo
     }
     const std::size_t cells = results.columns();
     bool plain = computed && !out.quotes_numbers(results.decimal_mark());
-    for (std::size_t c = 0; c < cells && plain; ++c) plain = results.number(c) || !out.needs_quotes(results.cell(c));
+    for (const std::size_t c : results.text_columns()) plain = plain && !out.needs_quotes(results.cell(c));
     std::string_view joined;
     if (plain && results.joined(joined)) {
         out.joined_fields(joined);
@@ -316,6 +316,7 @@ std::int32_t RowReader::integer_slowly(std::size_t column, std::string_view type
 
 void RowResults::start_row(std::size_t columns, char decimal_mark, char separator) {
     cells_.assign(columns, Cell{});
+    text_columns_.clear();
     used_ = 0;
     last_ = 0;
     in_order_ = true;
@@ -361,6 +362,7 @@ void RowResults::text(std::size_t column, std::string_view v) {
     std::memcpy(first, v.data(), v.size());
     added(column, first + v.size());
     cells_[column].number = false;
+    text_columns_.push_back(column);
 }
 std::string option_refusal_as_row_error(std::string line, std::string_view program) {
     const std::string see_help = "; vease " + std::string(program) + " --help";

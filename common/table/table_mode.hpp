@@ -104,6 +104,9 @@ public:
         return {text_.data() + cells_[column].begin, cells_[column].end - cells_[column].begin};
     }
     bool number(std::size_t column) const { return cells_[column].number; }
+    // The columns written with text(), in the order written (repeated
+    // where written again).
+    std::span<const std::size_t> text_columns() const { return text_columns_; }
     std::size_t columns() const { return cells_.size(); }
     char decimal_mark() const { return decimal_mark_; }
     // The cells joined by the separator, where they were written column by
@@ -138,6 +141,7 @@ private:
         cells_[column].end = used_;
     }
     std::vector<Cell> cells_;
+    std::vector<std::size_t> text_columns_;
     std::string text_;      // its size is the room it has
     std::size_t used_ = 0;  // the bytes of text_ that the cells take
     std::size_t last_ = 0;  // the column of the cell that ends the text
