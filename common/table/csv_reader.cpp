@@ -77,6 +77,7 @@ void CsvReader::set_separator(char separator) {
 
 bool CsvReader::whole_line(CsvRecord& record) {
     const std::string_view run = buffered();
+    if (run.empty()) return false;
     const void* const line_feed = std::memchr(run.data(), '\n', run.size());
     if (line_feed == nullptr) return false;
     const auto taken = static_cast<std::size_t>(static_cast<const char*>(line_feed) - run.data()) + 1;
@@ -139,10 +140,9 @@ CsvReader::Next CsvReader::next(CsvRecord& record) {
         bool any = false;  // a byte of the record other than its line end
         open_field();
         for (;;) {
-            if (keep && state != State::quote_in_quoted) {
+            if (const std::string_view run = buffered(); keep && state != State::quote_in_quoted && !run.empty()) {
                 // A run of bytes that are the field's as they stand: to a
                 // quote in a quoted field, else to any byte of the form.
-                const std::string_view run = buffered();
                 std::size_t n = 0;
                 if (state == State::quoted) {
                     const void* const quote = std::memchr(run.data(), '"', run.size());

@@ -46,7 +46,7 @@ void CsvWriter::field_of(std::string_view text) {
     at_start_ = false;
     // Copied as it is, and written again quoted if a byte asks for it.
     char* const text_start = p;
-    std::memcpy(p, text.data(), text.size());
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());  // an empty view may have no data
     p += text.size();
     for (std::size_t i = 0; i < text.size() && !quoted; ++i) quoted = special_[static_cast<unsigned char>(text[i])];
     if (quoted) {

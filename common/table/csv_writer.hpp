@@ -71,7 +71,7 @@ public:
         if (row_open_) *p++ = separator_;
         row_open_ = true;
         at_start_ = false;
-        std::memcpy(p, text.data(), text.size());
+        if (!text.empty()) std::memcpy(p, text.data(), text.size());  // an empty view may have no data
         used_ += static_cast<std::size_t>(p - start) + text.size();
     }
     void end_row();

@@ -359,7 +359,7 @@ void RowResults::integer(std::size_t column, std::int64_t v) {
 }
 void RowResults::text(std::size_t column, std::string_view v) {
     char* const first = room(column, v.size());
-    std::memcpy(first, v.data(), v.size());
+    if (!v.empty()) std::memcpy(first, v.data(), v.size());  // an empty view may have no data
     added(column, first + v.size());
     cells_[column].number = false;
     text_columns_.push_back(column);

@@ -19,18 +19,24 @@ using namespace riego;
 
 namespace {
 
+// f(D) for the integers D of `digits` digits: every one up to `every_up_to`
+// digits, beyond that some `samples` of them spread over the range.
+template <class F>
+void each_sampled(std::size_t digits, std::size_t every_up_to, std::uint32_t samples, F&& f) {
+    std::uint32_t count = 1;
+    for (std::size_t k = 0; k < digits; ++k) count *= 10;
+    const std::uint32_t step = digits <= every_up_to ? 1 : count / samples + 1;
+    for (std::uint32_t D = 0; D < count; D += step) f(D);
+}
+
 TEST(TableCells, ShortRealsReadAsParseRealReadsThem) {
     for (std::size_t digits = 1; digits <= short_cell_digits; ++digits) {
-        std::uint32_t count = 1;
-        for (std::size_t k = 0; k < digits; ++k) count *= 10;
-        // Every D up to 4 digits; beyond, a sample that takes each last digit.
-        const std::uint32_t step = digits <= 4 ? 1 : count / 9973 + 1;
-        for (std::uint32_t D = 0; D < count; D += step) {
+        each_sampled(digits, 4, 9973, [&](std::uint32_t D) {
             short_cells::each_real_cell(digits, D, [](std::string_view cell) {
                 const std::string difference = short_cells::real_mismatch(cell);
                 ASSERT_EQ(difference, "");
             });
-        }
+        });
     }
     // The largest and the longest of the form, and digits near 2^23 and 2^24.
     for (const std::string_view cell : {"9999999", "0.000001", ",000001", "-9.999999", "8388.607", "+838860,9", "1.677721", "0.1", "13.6"}) {
@@ -40,15 +46,12 @@ TEST(TableCells, ShortRealsReadAsParseRealReadsThem) {
 
 TEST(TableCells, ShortIntegersReadAsParseIntegerReadsThem) {
     for (std::size_t digits = 1; digits <= 9; ++digits) {
-        std::uint32_t count = 1;
-        for (std::size_t k = 0; k < digits; ++k) count *= 10;
-        const std::uint32_t step = digits <= 5 ? 1 : count / 99991 + 1;
-        for (std::uint32_t D = 0; D < count; D += step) {
+        each_sampled(digits, 5, 99991, [&](std::uint32_t D) {
             short_cells::each_integer_cell(digits, D, [](std::string_view cell) {
                 const std::string difference = short_cells::integer_mismatch(cell);
                 ASSERT_EQ(difference, "");
             });
-        }
+        });
     }
     EXPECT_EQ(short_cells::integer_mismatch("999999999"), "");
     EXPECT_EQ(short_cells::integer_mismatch("-999999999"), "");
