@@ -1,5 +1,6 @@
 #include "table/csv_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -85,15 +86,22 @@ bool CsvReader::whole_line(CsvRecord& record) {
     if (length > 0 && run[length - 1] == '\r') --length;  // CR LF
     if (length == 0 || length > longest_record) return false;
     record.bytes.assign(run.data(), length);
+    // The views written through a pointer of their own, the vector grown
+    // only when they fill it.
     const char* const end = record.bytes.data() + length;
-    const char* start = record.bytes.data();
-    std::size_t count = 0;
-    for (const char* p = start;; start = ++p) {
+    const char separator = separator_;
+    std::string_view* views = record.fields.data();
+    std::size_t room = record.fields.size(), count = 0;
+    for (const char *start = record.bytes.data(), *p = start;; start = ++p) {
         while (p != end && !ends_run_[static_cast<unsigned char>(*p)]) ++p;
         // A quote or a CR, or a field beyond the most: the reading byte by byte.
-        if (p != end && (*p != separator_ || count + 2 > most_fields)) return false;
-        if (count == record.fields.size()) record.fields.emplace_back();
-        record.fields[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+        if (p != end && (*p != separator || count + 2 > most_fields)) return false;
+        if (count == room) {
+            room = std::max<std::size_t>(2 * room, 16);
+            record.fields.resize(room);
+            views = record.fields.data();
+        }
+        views[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
         if (p == end) break;
     }
     record.count = count;
