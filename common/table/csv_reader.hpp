@@ -74,9 +74,10 @@ private:
     void unget(int byte) { pushed_ = byte; }
     // The bytes of the read buffer that may be taken in one run, without
     // the byte-by-byte reading of get(): none while a byte is pushed back
-    // or the header's are read again.
+    // or the header's are read again (once they are all read, get() gives
+    // back their storage and goes on in the buffer).
     std::string_view buffered() const {
-        if (pushed_ != none || !pending_.empty()) return {};
+        if (pushed_ != none || pending_at_ < pending_.size()) return {};
         return {buffer_.data() + at_, end_ - at_};
     }
     static constexpr int end_of_input = -1, read_failed = -2, none = end_of_input - 10;
