@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 # One target at a time: the parallel work is inside each build.
 .NOTPARALLEL:
 .PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows \
-        aarch64 test-aarch64 web test-web test-browser bench-web pow-check differential dist minimal-build clean
+        aarch64 test-aarch64 web test-web test-browser bench-web pow-check double-pass-check cell-check differential dist minimal-build clean
 
 # The Debian packages beyond the compiler, CMake and the test libraries that
 # a target needs, the one list of them: `make need-<target>` installs those
@@ -80,6 +80,11 @@ ext-equality: build
 DOUBLE_PASS_ARGUMENTS ?= 100000000
 double-pass-check: build
 	./build/default/tests/double_pass_check $(DOUBLE_PASS_ARGUMENTS)
+
+# Every short cell the table mode reads without the general scan, compared
+# with parse_real and parse_integer (tests/tools/cell_number_check.cpp).
+cell-check: build
+	./build/default/tests/cell_number_check 7 9 $(JOBS)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/default --prefix "$(PREFIX)" --strip

@@ -36,38 +36,34 @@ std::string listed(std::int32_t low, std::int32_t high) {
 
 }  // namespace
 
-std::string greater_than_zero(std::string_view name, float v) {
-    return v > 0.0f ? "" : out_of_range(name, shown(v), "debe ser mayor que 0");
-}
+namespace range_reasons {
 
-std::string not_negative(std::string_view name, float v) {
-    return v >= 0.0f ? "" : out_of_range(name, shown(v), "no puede ser negativo");
-}
+std::string greater_than_zero(std::string_view name, float v) { return out_of_range(name, shown(v), "debe ser mayor que 0"); }
+
+std::string not_negative(std::string_view name, float v) { return out_of_range(name, shown(v), "no puede ser negativo"); }
 
 std::string at_least(std::string_view name, std::int32_t v, std::int32_t low) {
-    return v >= low ? "" : out_of_range(name, std::to_string(v), "debe ser al menos " + std::to_string(low));
+    return out_of_range(name, std::to_string(v), "debe ser al menos " + std::to_string(low));
 }
 
 std::string fraction_above_zero(std::string_view name, float v) {
-    if (v > 0.0f && v <= 1.0f) return "";
     return out_of_range(name, shown(v), "debe ser mayor que 0 y como mucho 1" + as_fraction(v));
 }
 
 std::string fraction_below_one(std::string_view name, float v) {
-    if (v >= 0.0f && v < 1.0f) return "";
     return out_of_range(name, shown(v), "debe ser al menos 0 y menor que 1" + as_fraction(v));
 }
 
 std::string one_of(std::string_view name, std::int32_t v, std::int32_t low, std::int32_t high) {
-    if (v >= low && v <= high) return "";
     return out_of_range(name, std::to_string(v), "debe ser " + listed(low, high));
 }
 
 std::string one_spacing_at_least(float L, float Se, std::string_view L_name, std::string_view Se_name) {
-    if (L >= Se) return "";
     return std::string(L_name) + " = " + shown(L) + " menor que " + std::string(Se_name) + " = " + shown(Se) +
            ": el lateral debe medir al menos una separacion";
 }
+
+}  // namespace range_reasons
 
 std::string first_reason(std::initializer_list<std::string> reasons) {
     for (const std::string& r : reasons) {

@@ -1,5 +1,7 @@
 #include "table/csv_reader.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.hpp"
@@ -8,7 +10,7 @@ namespace riego {
 namespace {
 
 constexpr std::size_t read_size = 1u << 16;
-constexpr std::size_t kept_field_capacity = 1u << 16;
+constexpr std::size_t kept_record_capacity = 1u << 16;
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // The separator of a header row: the first of ; tab , found outside quotes.
@@ -23,10 +25,24 @@ char separator_of(std::string_view header) {
     return semicolon ? ';' : tab ? '\t' : ',';
 }
 
+// The fields' views, once the record's bytes are all read.
+void point_fields(CsvRecord& record) {
+    if (record.fields.size() < record.count) record.fields.resize(record.count);
+    const char* const bytes = record.bytes.data();
+    for (std::size_t f = 0; f < record.count; ++f) {
+        const std::size_t start = record.starts[f];
+        // The next field's start follows this one's separator.
+        const std::size_t end = f + 1 < record.count ? record.starts[f + 1] - 1 : record.bytes.size();
+        record.fields[f] = std::string_view(bytes + start, end - start);
+    }
+}
+
 }  // namespace
 
 CsvReader::CsvReader(int fd, void (*before_read)(void*), void* context)
-    : fd_(fd), before_read_(before_read), context_(context), buffer_(read_size) {}
+    : fd_(fd), before_read_(before_read), context_(context), buffer_(read_size) {
+    set_separator(',');
+}
 
 int CsvReader::get_slowly() {
     if (pushed_ != none) {
@@ -54,45 +70,113 @@ int CsvReader::get_slowly() {
     return static_cast<unsigned char>(buffer_[at_++]);
 }
 
-// One record from the source. Fields are kept while the record is within
-// longest_record bytes; a CR is dropped where it ends a line (CR LF).
-template <class Source>
-CsvReader::Next CsvReader::parse(Source& source, CsvRecord& record) {
+void CsvReader::set_separator(char separator) {
+    separator_ = separator;
+    for (bool& ends : ends_run_) ends = false;
+    for (const char ch : {separator, '"', '\r', '\n'}) ends_run_[static_cast<unsigned char>(ch)] = true;
+}
+
+bool CsvReader::whole_line(CsvRecord& record) {
+    const std::string_view run = buffered();
+    if (run.empty()) return false;
+    const void* const line_feed = std::memchr(run.data(), '\n', run.size());
+    if (line_feed == nullptr) return false;
+    const auto taken = static_cast<std::size_t>(static_cast<const char*>(line_feed) - run.data()) + 1;
+    std::size_t length = taken - 1;
+    if (length > 0 && run[length - 1] == '\r') --length;  // CR LF
+    if (length == 0 || length > longest_record) return false;
+    record.bytes.assign(run.data(), length);
+    // The views written through a pointer of their own, the vector grown
+    // only when they fill it.
+    const char* const end = record.bytes.data() + length;
+    const char separator = separator_;
+    std::string_view* views = record.fields.data();
+    std::size_t room = record.fields.size(), count = 0;
+    for (const char *start = record.bytes.data(), *p = start;; start = ++p) {
+        while (p != end && !ends_run_[static_cast<unsigned char>(*p)]) ++p;
+        // A quote or a CR, or a field beyond the most: the reading byte by byte.
+        if (p != end && (*p != separator || count + 2 > most_fields)) return false;
+        if (count == room) {
+            room = std::max<std::size_t>(2 * room, 16);
+            record.fields.resize(room);
+            views = record.fields.data();
+        }
+        views[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+        if (p == end) break;
+    }
+    record.count = count;
+    record.plain = true;
+    at_ += taken;
+    return true;
+}
+
+// One record. Fields are kept while the record is within longest_record
+// bytes; a CR is dropped where it ends a line (CR LF). The bytes between
+// those that matter to the record's form (the separator, a quote, a line
+// end) are taken from the read buffer in runs.
+CsvReader::Next CsvReader::next(CsvRecord& record) {
     for (;;) {  // until a line that holds something
         record.count = 0;
-        record.too_long = record.too_many = record.unclosed_quote = false;
+        record.too_long = record.too_many = record.unclosed_quote = record.plain = false;
+        if (record.bytes.capacity() > kept_record_capacity) std::string().swap(record.bytes);
+        if (whole_line(record)) return Next::record;
+        record.bytes.clear();
+        record.starts.clear();
         std::size_t length = 0;
         enum class State { field_start, unquoted, quoted, quote_in_quoted } state = State::field_start;
-        std::string* field = nullptr;  // the field being read, none once the record is not kept
+        bool keep = false;  // the field being read is kept: none once the record is not
         const auto open_field = [&] {
-            field = nullptr;
+            keep = false;
             if (record.too_long || record.too_many) return;
             if (record.count == most_fields) {
                 record.too_many = true;
                 return;
             }
-            if (record.count == record.fields.size()) record.fields.emplace_back();
-            field = &record.fields[record.count++];
-            if (field->capacity() > kept_field_capacity) std::string().swap(*field);
-            field->clear();
+            record.starts.push_back(record.bytes.size());
+            ++record.count;
+            keep = true;
         };
         const auto add = [&](int byte) {
-            if (field == nullptr) return;
+            if (!keep) return;
             if (++length > longest_record) {
                 record.too_long = true;
-                field = nullptr;
+                keep = false;
                 return;
             }
-            field->push_back(static_cast<char>(byte));
+            record.bytes.push_back(static_cast<char>(byte));
         };
         bool any = false;  // a byte of the record other than its line end
         open_field();
         for (;;) {
-            int b = source.get();
+            if (const std::string_view run = buffered(); keep && state != State::quote_in_quoted && !run.empty()) {
+                // A run of bytes that are the field's as they stand: to a
+                // quote in a quoted field, else to any byte of the form.
+                std::size_t n = 0;
+                if (state == State::quoted) {
+                    const void* const quote = std::memchr(run.data(), '"', run.size());
+                    n = quote != nullptr ? static_cast<std::size_t>(static_cast<const char*>(quote) - run.data()) : run.size();
+                } else {
+                    while (n < run.size() && !ends_run_[static_cast<unsigned char>(run[n])]) ++n;
+                    if (n > 0) state = State::unquoted;
+                }
+                if (n > 0) {
+                    any = true;
+                    at_ += n;
+                    if (length + n > longest_record) {
+                        record.too_long = true;
+                        keep = false;
+                    } else {
+                        length += n;
+                        record.bytes.append(run.data(), n);
+                    }
+                }
+            }
+            int b = get();
             if (b == read_failed) return Next::read_error;
             if (b == end_of_input) {
                 if (state == State::quoted) record.unclosed_quote = true;
                 if (!any) return Next::end;
+                point_fields(record);
                 return Next::record;
             }
             if (state == State::quoted) {
@@ -113,24 +197,28 @@ CsvReader::Next CsvReader::parse(Source& source, CsvRecord& record) {
                 state = State::unquoted;  // the field's closing quote; what follows is taken as it is
             }
             if (b == '\r') {
-                const int after = source.get();
+                const int after = get();
                 if (after == '\n') {
                     b = '\n';
                 } else {
-                    source.unget(after);
+                    unget(after);
                 }
             }
             if (b == '\n') {
-                if (any) return Next::record;
+                if (any) {
+                    point_fields(record);
+                    return Next::record;
+                }
                 break;  // an empty line: the next one
             }
             any = true;
             if (b == separator_) {
+                if (keep) record.bytes.push_back(separator_);
                 open_field();
                 state = State::field_start;
                 if (!record.too_long && ++length > longest_record) {
                     record.too_long = true;
-                    field = nullptr;
+                    keep = false;
                 }
             } else if (b == '"' && state == State::field_start) {
                 state = State::quoted;
@@ -167,19 +255,10 @@ CsvReader::Next CsvReader::header(CsvRecord& record) {
             return Next::record;
         }
     }
-    separator_ = separator_of(raw);
+    set_separator(separator_of(raw));
     pending_ = std::move(raw);
     pending_at_ = 0;
     return next(record);
-}
-
-CsvReader::Next CsvReader::next(CsvRecord& record) {
-    struct StreamSource {
-        CsvReader& reader;
-        int get() { return reader.get(); }
-        void unget(int b) { reader.unget(b); }
-    } source{*this};
-    return parse(source, record);
 }
 
 }  // namespace riego

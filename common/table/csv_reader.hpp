@@ -6,13 +6,14 @@
 // convention, with a decimal comma) where it has one, else a tab where it
 // has one, else a comma. A UTF-8 byte-order mark before it is dropped.
 //
-// One record is held at a time, its fields' storage kept from one to the
-// next: memory does not grow with the number of rows. A record longer than
-// longest_record bytes is read to its end and not kept; a field's storage
-// of over 64 KiB is given back after its record.
+// One record is held at a time, its storage kept from one to the next:
+// memory does not grow with the number of rows. A record longer than
+// longest_record bytes is read to its end and not kept; a record's storage
+// of over 64 KiB is given back after it.
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace riego {
@@ -24,11 +25,21 @@ inline constexpr std::size_t longest_record = 1u << 20;  // 1 MiB
 inline constexpr std::size_t most_fields = 1u << 16;
 
 struct CsvRecord {
-    std::vector<std::string> fields;  // the first `count` are this record's
+    // The first `count` are this record's fields, views into `bytes`, valid
+    // until the next record is read.
+    std::vector<std::string_view> fields;
     std::size_t count = 0;
+    // The fields' bytes one after another, each but the last followed by
+    // the separator, and where each field begins (as the record is read
+    // byte by byte).
+    std::string bytes;
+    std::vector<std::size_t> starts;
     bool too_long = false;        // over longest_record bytes: fields not kept
     bool too_many = false;        // over most_fields fields: those beyond not kept
     bool unclosed_quote = false;  // the input ended inside a quoted field
+    // A line without quotes: no field holds the separator, a quote or a
+    // line end, and `bytes` are the fields joined by the separator.
+    bool plain = false;
 };
 
 class CsvReader {
@@ -54,9 +65,21 @@ private:
         return get_slowly();
     }
     int get_slowly();
+    void set_separator(char separator);
+    // A record that is a line wholly in the read buffer, without a quote or
+    // a CR but the one before its line feed, nor too long or of too many
+    // fields, read in one pass: its bytes are the line's. False, having
+    // taken nothing, for any other.
+    bool whole_line(CsvRecord& record);
     void unget(int byte) { pushed_ = byte; }
-    template <class Source>
-    Next parse(Source& source, CsvRecord& record);
+    // The bytes of the read buffer that may be taken in one run, without
+    // the byte-by-byte reading of get(): none while a byte is pushed back
+    // or the header's are read again (once they are all read, get() gives
+    // back their storage and goes on in the buffer).
+    std::string_view buffered() const {
+        if (pushed_ != none || pending_at_ < pending_.size()) return {};
+        return {buffer_.data() + at_, end_ - at_};
+    }
     static constexpr int end_of_input = -1, read_failed = -2, none = end_of_input - 10;
 
     int fd_;
@@ -69,6 +92,7 @@ private:
     int pushed_ = none;
     int error_ = 0;
     char separator_ = ',';
+    bool ends_run_[256] = {};  // what ends a run of an unquoted field's bytes
 };
 
 }  // namespace riego

@@ -1,6 +1,5 @@
 #include "table/csv_writer.hpp"
 
-#include "console/decimal_text.hpp"
 #include "platform/platform.hpp"
 
 namespace riego {
@@ -10,14 +9,8 @@ constexpr std::size_t flush_size = 1u << 16;
 
 template <class Real>
 void append_shortest_of(std::string& out, Real v, char decimal_mark) {
-    char text[64];
-    char* const end = write_shortest(text, text + sizeof text, v);
-    if (decimal_mark != '.') {
-        for (char* p = text; p != end; ++p) {
-            if (*p == '.') *p = decimal_mark;
-        }
-    }
-    out.append(text, end);
+    char text[longest_shortest];
+    out.append(text, write_shortest_marked(text, v, decimal_mark));
 }
 
 }  // namespace
@@ -40,7 +33,7 @@ void CsvWriter::make_room(std::size_t n) {
     if (capacity_ < n) allocate(n);
 }
 
-void CsvWriter::field(std::string_view text) {
+void CsvWriter::field_of(std::string_view text) {
     // Room for the separator, the text, and for a quoted field its quotes
     // and every quote in it doubled.
     char* const start = room(2 * text.size() + 3);
@@ -53,10 +46,9 @@ void CsvWriter::field(std::string_view text) {
     at_start_ = false;
     // Copied as it is, and written again quoted if a byte asks for it.
     char* const text_start = p;
-    for (const char ch : text) {
-        quoted |= special_[static_cast<unsigned char>(ch)];
-        *p++ = ch;
-    }
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());  // an empty view may have no data
+    p += text.size();
+    for (std::size_t i = 0; i < text.size() && !quoted; ++i) quoted = special_[static_cast<unsigned char>(text[i])];
     if (quoted) {
         p = text_start;
         *p++ = '"';

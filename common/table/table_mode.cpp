@@ -1,6 +1,8 @@
 #include "table/table_mode.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "arith/numeric.hpp"
@@ -9,6 +11,7 @@
 #include "platform/exit_status.hpp"
 #include "platform/platform.hpp"
 #include "table/column_names.hpp"
+#include "table/cell_numbers.hpp"
 #include "table/csv_reader.hpp"
 #include "table/csv_writer.hpp"
 
@@ -197,6 +200,7 @@ std::optional<Refusal> column_positions(const std::vector<std::string>& header, 
 
 // What keeps a record from being a row: "", or the row's error.
 std::string record_trouble(const CsvRecord& record, std::size_t columns) {
+    if (!record.too_long && !record.too_many && !record.unclosed_quote && record.count <= columns) return {};
     if (record.too_long) return "la fila pasa de 1 MB (1048576 bytes)";
     if (record.too_many) return "la fila tiene mas de 65536 campos";
     if (record.unclosed_quote) return "comillas sin cerrar: la tabla acaba dentro de un campo";
@@ -210,12 +214,43 @@ std::string record_trouble(const CsvRecord& record, std::size_t columns) {
 
 // The decimal mark of a row's results: the comma with ;, the point with ,;
 // with a tab, the row's own (a comma if a cell has one).
-char decimal_mark_of_row(char separator, std::span<const std::string> fields) {
+char decimal_mark_of_row(char separator, std::span<const std::string_view> fields) {
     if (separator != '\t') return decimal_mark_of(separator);
-    for (const std::string& f : fields) {
-        if (f.find(',') != std::string::npos) return ',';
+    for (const std::string_view f : fields) {
+        if (f.find(',') != std::string_view::npos) return ',';
     }
     return '.';
+}
+
+// A row's input fields as they came, then its results, or as many empty
+// fields where it has none. Each part is written with one copy where no
+// field of it needs quotes: `plain_input` that the record's bytes are its
+// fields joined by the output's separator, none needing quotes.
+void write_row(CsvWriter& out, const CsvRecord& record, std::size_t columns, bool plain_input, RowResults& results,
+               bool computed) {
+    const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
+    if (plain_input && fields == columns) {
+        out.joined_fields(record.bytes);
+    } else {
+        for (std::size_t f = 0; f < columns; ++f) out.field(f < fields ? record.fields[f] : std::string_view());
+    }
+    const std::size_t cells = results.columns();
+    bool plain = computed && !out.quotes_numbers(results.decimal_mark());
+    for (const std::size_t c : results.text_columns()) plain = plain && !out.needs_quotes(results.cell(c));
+    std::string_view joined;
+    if (plain && results.joined(joined)) {
+        out.joined_fields(joined);
+        return;
+    }
+    for (std::size_t c = 0; c < cells; ++c) {
+        if (!computed) {
+            out.field({});
+        } else if (results.number(c)) {
+            out.number(results.cell(c), results.decimal_mark());
+        } else {
+            out.field(results.cell(c));
+        }
+    }
 }
 
 // The screen a fault must leave: the rows written before it.
@@ -224,12 +259,6 @@ int write_out_table(const void* out) {
 }
 
 }  // namespace
-
-std::string_view TableRow::cell(std::size_t column) const {
-    const int at = position_[column];
-    if (at < 0 || static_cast<std::size_t>(at) >= fields_.size()) return {};
-    return trimmed(fields_[static_cast<std::size_t>(at)]);
-}
 
 bool RowReader::absent(std::size_t column, std::string_view cell) {
     if (!error_.empty()) return true;
@@ -242,6 +271,12 @@ bool RowReader::absent(std::size_t column, std::string_view cell) {
 
 float RowReader::real(std::size_t column) {
     const std::string_view typed = row_.cell(column);
+    float v = 0;
+    if (short_cell_real(typed, v)) return error_.empty() ? v : 0.0f;
+    return real_slowly(column, typed);
+}
+
+float RowReader::real_slowly(std::size_t column, std::string_view typed) {
     if (absent(column, typed)) return 0.0f;
     // A decimal comma is the Spanish spreadsheets' point; the cell is copied
     // only to change it.
@@ -263,6 +298,12 @@ float RowReader::real(std::size_t column) {
 
 std::int32_t RowReader::integer(std::size_t column) {
     const std::string_view typed = row_.cell(column);
+    std::int32_t v = 0;
+    if (short_cell_integer(typed, v)) return error_.empty() ? v : 0;
+    return integer_slowly(column, typed);
+}
+
+std::int32_t RowReader::integer_slowly(std::size_t column, std::string_view typed) {
     if (absent(column, typed)) return 0;
     std::int32_t v = 0;
     std::string message;
@@ -273,18 +314,56 @@ std::int32_t RowReader::integer(std::size_t column) {
     return v;
 }
 
-void RowReader::check(const std::string& reason) {
-    if (error_.empty()) error_ = reason;
+void RowResults::start_row(std::size_t columns, char decimal_mark, char separator) {
+    cells_.assign(columns, Cell{});
+    text_columns_.clear();
+    used_ = 0;
+    last_ = 0;
+    in_order_ = true;
+    decimal_mark_ = decimal_mark;
+    separator_ = separator;
 }
 
-void RowResults::real(std::size_t column, float v) { append_shortest(cells_[column], v, decimal_mark_); }
-void RowResults::real(std::size_t column, double v) { append_shortest(cells_[column], v, decimal_mark_); }
+char* RowResults::room_slowly(std::size_t column, std::size_t n) {
+    Cell& cell = cells_[column];
+    if (in_order_ && column >= last_) {  // in order, but the text has not the room
+        text_.resize(std::max(used_ + (column - last_) + n, 2 * text_.size()));
+        return room(column, n);
+    }
+    in_order_ = false;
+    const std::size_t length = cell.end - cell.begin;
+    const bool at_end = length == 0 || cell.end == used_;
+    const std::size_t needed = used_ + n + (at_end ? 0 : length);
+    if (text_.size() < needed) text_.resize(std::max(needed, 2 * text_.size()));
+    if (length == 0) {
+        cell.begin = cell.end = used_;
+    } else if (!at_end) {  // written to after another cell: moved after it
+        text_.replace(used_, length, text_, cell.begin, length);
+        cell.begin = used_;
+        cell.end = used_ + length;
+    }
+    return text_.data() + cell.end;
+}
+
+bool RowResults::joined(std::string_view& cells) {
+    if (!in_order_ || cells_.empty()) return false;
+    room(cells_.size() - 1, 0);
+    cells = std::string_view(text_.data(), used_);
+    return true;
+}
+
 void RowResults::integer(std::size_t column, std::int64_t v) {
-    char text[24];
-    cells_[column].append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    constexpr std::size_t longest = 20;  // -9223372036854775808
+    char* const first = room(column, longest);
+    added(column, std::to_chars(first, first + longest, v).ptr);
 }
-void RowResults::text(std::size_t column, std::string_view v) { cells_[column] += v; }
-
+void RowResults::text(std::size_t column, std::string_view v) {
+    char* const first = room(column, v.size());
+    if (!v.empty()) std::memcpy(first, v.data(), v.size());  // an empty view may have no data
+    added(column, first + v.size());
+    cells_[column].number = false;
+    text_columns_.push_back(column);
+}
 std::string option_refusal_as_row_error(std::string line, std::string_view program) {
     const std::string see_help = "; vease " + std::string(program) + " --help";
     if (line.ends_with(see_help)) line.erase(line.size() - see_help.size());
@@ -354,7 +433,6 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
     row.names_ = p.inputs;
     row.position_ = position;
     RowResults results;
-    results.cells_.resize(p.results.size());
     std::string error;
     int status = status_normal_end;
     for (;;) {
@@ -364,17 +442,13 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
             return run.fail("no se pudo leer la entrada: " + error_text(reader.error()), status_stream_error);
         }
         if (next == CsvReader::Next::end) break;
-        for (std::string& cell : results.cells_) cell.clear();
         results.avisos.clear();
         const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
-        row.fields_ = std::span<const std::string>(record.fields.data(), fields);
+        row.fields_ = std::span<const std::string_view>(record.fields.data(), fields);
         error = record_trouble(record, header.size());
-        if (error.empty()) {
-            results.decimal_mark_ = decimal_mark_of_row(separator, row.fields_);
-            error = p.compute(row, results);
-        }
-        for (std::size_t f = 0; f < header.size(); ++f) out.field(f < fields ? std::string_view(record.fields[f]) : std::string_view());
-        for (const std::string& cell : results.cells_) out.field(error.empty() ? std::string_view(cell) : std::string_view());
+        results.start_row(p.results.size(), decimal_mark_of_row(separator, row.fields_), separator);
+        if (error.empty()) error = p.compute(row, results);
+        write_row(out, record, header.size(), record.plain && separator == reader.separator(), results, error.empty());
         out.field(results.avisos);
         out.field(error);
         out.end_row();

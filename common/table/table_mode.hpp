@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "table/csv_writer.hpp"
+
 namespace riego {
 
 // One input row, by the program's columns.
@@ -29,12 +31,21 @@ class TableRow {
 public:
     // The cell of the program's column `column`, without the blanks around
     // it; empty where the table has no such column.
-    std::string_view cell(std::size_t column) const;
+    std::string_view cell(std::size_t column) const {
+        const int at = position_[column];
+        if (at < 0 || static_cast<std::size_t>(at) >= fields_.size()) return {};
+        std::string_view s = fields_[static_cast<std::size_t>(at)];
+        const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+        if (s.empty() || (!blank(s.front()) && !blank(s.back()))) return s;
+        while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+        while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+        return s;
+    }
     std::string_view name(std::size_t column) const { return names_[column]; }
 
     // Set by the table mode for each row.
     std::span<const std::string_view> names_;
-    std::span<const std::string> fields_;
+    std::span<const std::string_view> fields_;
     std::span<const int> position_;  // the field of each column, -1 where absent
 };
 
@@ -52,7 +63,9 @@ public:
     // The cell as a double, as perfil reads its options' values.
     std::string_view text(std::size_t column) const { return row_.cell(column); }
     // A check's reason ("" when the value is in range) becomes the error.
-    void check(const std::string& reason);
+    void check(const std::string& reason) {
+        if (error_.empty() && !reason.empty()) error_ = reason;
+    }
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     std::string_view name(std::size_t column) const { return row_.name(column); }
@@ -61,23 +74,80 @@ private:
     // Whether the row already has an error or the column's cell is empty
     // (its error then).
     bool absent(std::size_t column, std::string_view cell);
+    // A cell outside the short form (table/cell_numbers.hpp), or empty.
+    float real_slowly(std::size_t column, std::string_view typed);
+    std::int32_t integer_slowly(std::size_t column, std::string_view typed);
     const TableRow& row_;
     std::string error_;
 };
 
 // A row's results, by the program's result columns, with the row's decimal
-// mark; `avisos` the warnings. Storage is kept from row to row.
+// mark; `avisos` the warnings. What is written to a column is added to its
+// cell. Storage is kept from row to row.
 class RowResults {
 public:
-    void real(std::size_t column, float v);
-    void real(std::size_t column, double v);
+    void real(std::size_t column, float v) {
+        added(column, write_shortest_marked(room(column, longest_shortest), v, decimal_mark_));
+    }
+    void real(std::size_t column, double v) {
+        added(column, write_shortest_marked(room(column, longest_shortest), v, decimal_mark_));
+    }
     void integer(std::size_t column, std::int64_t v);
     void text(std::size_t column, std::string_view v);
     std::string avisos;
 
-    // Set by the table mode for each row.
-    std::vector<std::string> cells_;
+    // For the table mode: the cells emptied for a row of `columns` results,
+    // written with the decimal mark and, between cells, the separator given.
+    void start_row(std::size_t columns, char decimal_mark, char separator);
+    // Each cell's text, and whether it holds numbers alone.
+    std::string_view cell(std::size_t column) const {
+        return {text_.data() + cells_[column].begin, cells_[column].end - cells_[column].begin};
+    }
+    bool number(std::size_t column) const { return cells_[column].number; }
+    // The columns written with text(), in the order written (repeated
+    // where written again).
+    std::span<const std::size_t> text_columns() const { return text_columns_; }
+    std::size_t columns() const { return cells_.size(); }
+    char decimal_mark() const { return decimal_mark_; }
+    // The cells joined by the separator, where they were written column by
+    // column in order (so that they lie so in the text); else false.
+    bool joined(std::string_view& cells);
+
+private:
+    struct Cell {
+        std::size_t begin = 0, end = 0;  // in text_
+        bool number = true;              // nothing but numbers written to it
+    };
+    // Room for n more bytes at the end of the column's cell: at the end of
+    // the text, after the separators that close the cells before it while
+    // they come in order; else the cell moved to the end of the text where
+    // it is not there.
+    char* room(std::size_t column, std::size_t n) {
+        if (in_order_ && column >= last_ && used_ + (column - last_) + n <= text_.size()) {
+            if (column == last_) return text_.data() + used_;  // the last cell, or the first of the row
+            // A column not written yet, its cell empty: the separators
+            // that close the cells before it, and the cell after them.
+            char* p = text_.data() + used_;
+            for (; last_ < column; ++last_) *p++ = separator_;
+            used_ = static_cast<std::size_t>(p - text_.data());
+            cells_[column].begin = used_;
+            return p;
+        }
+        return room_slowly(column, n);
+    }
+    char* room_slowly(std::size_t column, std::size_t n);
+    void added(std::size_t column, const char* end) {
+        used_ = static_cast<std::size_t>(end - text_.data());
+        cells_[column].end = used_;
+    }
+    std::vector<Cell> cells_;
+    std::vector<std::size_t> text_columns_;
+    std::string text_;      // its size is the room it has
+    std::size_t used_ = 0;  // the bytes of text_ that the cells take
+    std::size_t last_ = 0;  // the column of the cell that ends the text
+    bool in_order_ = true;  // the cells written so far came column by column
     char decimal_mark_ = '.';
+    char separator_ = ',';
 };
 
 // What a program gives the table mode.

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -113,6 +114,38 @@ TEST(TableReader, RecordsAsTheyStreamInPieces) {
     writer.join();
     close(ends[0]);
     EXPECT_GT(flushes, 1);  // before each read that may wait
+}
+
+// The same forms written at once, so that the reader finds whole lines in
+// its buffer: an unquoted line is read in one pass (plain), a line with a
+// quote or a lone CR byte by byte, and both give the same fields.
+TEST(TableReader, WholeLinesAsTheBytesByteByByteGiveThem) {
+    const std::string table = "a,b,c\r\n1,,x y\n\n\"q,\"\"\",2,3\r\n4,5\r6,7\r\n,,\n8";
+    int ends[2];
+    ASSERT_EQ(make_pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], table.data(), static_cast<unsigned>(table.size())), static_cast<int>(table.size()));
+    close(ends[1]);
+    CsvReader reader(ends[0], nullptr, nullptr);
+    CsvRecord r;
+    ASSERT_EQ(reader.header(r), CsvReader::Next::record);
+    EXPECT_EQ(r.count, 3u);
+    struct Expected {
+        std::vector<std::string> fields;
+        bool plain;
+    };
+    const Expected expected[] = {{{"1", "", "x y"}, true},
+                                 {{"q,\"", "2", "3"}, false},
+                                 {{"4", "5\r6", "7"}, false},
+                                 {{"", "", ""}, true},
+                                 {{"8"}, false}};  // the last line, without its line end
+    for (const Expected& e : expected) {
+        ASSERT_EQ(reader.next(r), CsvReader::Next::record);
+        ASSERT_EQ(r.count, e.fields.size());
+        for (std::size_t f = 0; f < r.count; ++f) EXPECT_EQ(r.fields[f], e.fields[f]);
+        EXPECT_EQ(r.plain, e.plain) << e.fields[0];
+    }
+    EXPECT_EQ(reader.next(r), CsvReader::Next::end);
+    close(ends[0]);
 }
 
 TEST(TableColumns, NamesInAnyCaseWithOrWithoutAccentsInUtf8OrLatin1) {
