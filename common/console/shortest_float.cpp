@@ -1,0 +1,359 @@
+#include "console/shortest_float.hpp"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace riego {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The floors of logarithms that place a float's interval among the powers of
+// ten, as products by a binary fraction of the logarithm (log10 2 as
+// 1262611 / 2^22, log10 4/3 as 524031 / 2^22, log2 10 as 1741647 / 2^19),
+// exact over the exponents of the floats: checked below against the powers
+// themselves, at compile time.
+
+// floor(log10 2^q)
+constexpr int floor_log10_pow2(int q) { return (q * 1262611) >> 22; }
+// floor(log10 (3/4 2^q)): the interval of a power of two is a quarter of an
+// ulp below, half an ulp above.
+constexpr int floor_log10_three_quarters_pow2(int q) { return (q * 1262611 - 524031) >> 22; }
+// floor(log2 10^e)
+constexpr int floor_log2_pow10(int e) { return (e * 1741647) >> 19; }
+
+// The float v = c 2^q: c below 2^24, q from -149 (the subnormals') to 104.
+constexpr int q_min = -149;
+constexpr int q_max = 254 - 150;
+constexpr int k_min = floor_log10_pow2(q_min);
+constexpr int k_max = floor_log10_pow2(q_max);
+
+// ---------------------------------------------------------------------------
+// A non-negative integer of 256 bits, for the exact arithmetic of the table
+// and of its checks, at compile time only.
+struct Wide {
+    std::array<std::uint32_t, 8> limb{};  // the least significant first
+};
+
+constexpr Wide wide(std::uint32_t a) {
+    Wide w;
+    w.limb[0] = a;
+    return w;
+}
+
+constexpr Wide times(Wide w, std::uint32_t m) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& l : w.limb) {
+        const std::uint64_t p = std::uint64_t{l} * m + carry;
+        l = static_cast<std::uint32_t>(p);
+        carry = p >> 32;
+    }
+    if (carry != 0) throw "256 bits are not enough";
+    return w;
+}
+
+// floor(w / d)
+constexpr Wide divided(Wide w, std::uint32_t d) {
+    std::uint64_t remainder = 0;
+    for (std::size_t i = w.limb.size(); i-- > 0;) {
+        const std::uint64_t part = remainder << 32 | w.limb[i];
+        w.limb[i] = static_cast<std::uint32_t>(part / d);
+        remainder = part % d;
+    }
+    return w;
+}
+
+// w 2^n, or floor(w 2^n) for a negative n
+constexpr Wide scaled_by_two(Wide w, int n) {
+    for (; n > 0; --n) w = times(w, 2);
+    for (; n < 0; ++n) w = divided(w, 2);
+    return w;
+}
+
+constexpr Wide scaled_by_ten(Wide w, int n) {
+    for (; n > 0; --n) w = times(w, 10);
+    for (; n < 0; ++n) w = divided(w, 10);
+    return w;
+}
+
+constexpr int bit_length(const Wide& w) {
+    for (std::size_t i = w.limb.size(); i-- > 0;) {
+        if (w.limb[i] != 0) return static_cast<int>(32 * i) + std::bit_width(w.limb[i]);
+    }
+    return 0;
+}
+
+constexpr bool less(const Wide& a, const Wide& b) {
+    for (std::size_t i = a.limb.size(); i-- > 0;) {
+        if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i];
+    }
+    return false;
+}
+
+constexpr std::uint64_t low_64(const Wide& w) { return std::uint64_t{w.limb[1]} << 32 | w.limb[0]; }
+
+// a 2^x 10^y < b 2^u 10^w, exactly: both sides multiplied by the powers
+// that leave every exponent non-negative.
+constexpr bool less_scaled(std::uint32_t a, int x, int y, std::uint32_t b, int u, int w) {
+    const int twos = x < u ? x : u;
+    const int tens = y < w ? y : w;
+    return less(scaled_by_ten(scaled_by_two(wide(a), x - twos), y - tens),
+                scaled_by_ten(scaled_by_two(wide(b), u - twos), w - tens));
+}
+
+// The logarithms' floors over every exponent of a float: 10^k <= 2^q < 10^(k+1),
+// and 4 10^k <= 3 2^q < 4 10^(k+1) for the powers of two.
+constexpr bool logarithms_exact() {
+    for (int q = q_min; q <= q_max; ++q) {
+        const int k = floor_log10_pow2(q);
+        if (less_scaled(1, q, 0, 1, 0, k) || !less_scaled(1, q, 0, 1, 0, k + 1)) return false;
+        const int k34 = floor_log10_three_quarters_pow2(q);
+        if (less_scaled(3, q, 0, 4, 0, k34) || !less_scaled(3, q, 0, 4, 0, k34 + 1)) return false;
+    }
+    for (int k = k_min - 1; k <= k_max; ++k) {
+        const int b = floor_log2_pow10(-k);  // 2^b <= 10^-k < 2^(b+1)
+        if (less_scaled(1, 0, -k, 1, b, 0) || !less_scaled(1, 0, -k, 1, b + 1, 0)) return false;
+    }
+    return true;
+}
+static_assert(logarithms_exact());
+
+// The shift h of shortest_decimal, q + floor(log2 10^-k) + 1, is 1 to 4 for
+// every exponent; and the powers of two's k stays in the table.
+constexpr bool shifts_in_range() {
+    for (int q = q_min; q <= q_max; ++q) {
+        for (const int k : {floor_log10_pow2(q), floor_log10_three_quarters_pow2(q)}) {
+            const int h = q + floor_log2_pow10(-k) + 1;
+            if (h < 1 || h > 4) return false;
+        }
+    }
+    return floor_log10_three_quarters_pow2(q_min + 1) >= k_min;
+}
+static_assert(shifts_in_range());
+
+// g(k): 10^-k as a 64-bit number with its first bit at 2^63, rounded up:
+// floor(10^-k 2^(63 - b)) + 1 with b = floor(log2 10^-k). Never below the
+// true power, and above it by at most one unit of its last bit.
+constexpr std::uint64_t power_of_ten_64(int k) {
+    const int b = floor_log2_pow10(-k);
+    // 10^-k 2^(63 - b) = 10^-k 2^(63 - b) as one exact integer division
+    // when k > 0 (2^(63 - b) / 10^k), one exact scaling otherwise.
+    const Wide floor_value = k > 0 ? scaled_by_ten(scaled_by_two(wide(1), 63 - b), -k)
+                                   : scaled_by_two(scaled_by_ten(wide(1), -k), 63 - b);
+    if (bit_length(floor_value) != 64 || low_64(floor_value) == ~std::uint64_t{0}) throw "not a 64-bit power";
+    return low_64(floor_value) + 1;
+}
+
+constexpr auto powers_of_ten = [] {
+    std::array<std::uint64_t, k_max - k_min + 1> table{};
+    for (int k = k_min; k <= k_max; ++k) table[static_cast<std::size_t>(k - k_min)] = power_of_ten_64(k);
+    return table;
+}();
+
+// ---------------------------------------------------------------------------
+// The shortest digits.
+
+// d 10^e
+struct Decimal {
+    std::uint32_t digits;
+    int exponent;
+};
+
+// The product of 64 x 32 bits as its high and low 64 bits.
+struct Product {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+inline Product multiply(std::uint64_t g, std::uint32_t m) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Unsigned128 = unsigned __int128;
+    const Unsigned128 p = static_cast<Unsigned128>(g) * m;
+    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+    const std::uint64_t low = (g & 0xffffffffu) * m;
+    const std::uint64_t middle = (g >> 32) * m + (low >> 32);  // below 2^64: m < 2^32
+    return {middle >> 32, middle << 32 | (low & 0xffffffffu)};
+#endif
+}
+
+// x = m 2^-64 g, with m = cb 2^h, is four times a bound or v itself scaled
+// by 10^-k (below 2^30); returns it rounded to odd: floor(x), with the last
+// bit set when x is not whole, so that comparing it with an even number
+// compares x itself. g exceeds the true power by under one unit, so x by
+// under m 2^-64 < 2^-32: a low half under 2^32 is that excess alone, as the
+// fraction of a scaled float is never so small, nor so near one (every
+// float is held to std::to_chars by tests/tools/shortest_check.cpp).
+inline std::uint32_t scaled_to_odd(std::uint64_t g, std::uint32_t m) {
+    const Product p = multiply(g, m);
+    return static_cast<std::uint32_t>(p.high) | static_cast<std::uint32_t>((p.low >> 32) != 0);
+}
+
+// v = c 2^q, not zero. Its rounding interval runs from half an ulp below to
+// half above (a quarter below for a power of two above the smallest normal,
+// `irregular`), its ends included when c is even, since a decimal halfway
+// reads back to the even neighbour. Scaled by 10^-k the interval is at least
+// one wide and under ten: it holds one or two whole numbers, s = floor(v
+// 10^-k) or s + 1, and at most one multiple of ten, which, when there, has
+// the fewest digits. Otherwise the one of s and s + 1 inside, or the nearer,
+// the even one halfway.
+Decimal shortest_decimal(std::uint32_t c, int q, bool irregular) {
+    const int k = irregular ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
+    const int h = q + floor_log2_pow10(-k) + 1;  // 1 to 4: 4c 2^h below 2^30
+    const std::uint64_t g = powers_of_ten[static_cast<std::size_t>(k - k_min)];
+    const std::uint32_t cb = c << 2;
+    const std::uint32_t vb = scaled_to_odd(g, cb << h);
+    const std::uint32_t vbl = scaled_to_odd(g, (cb - 2 + static_cast<std::uint32_t>(irregular)) << h);
+    const std::uint32_t vbr = scaled_to_odd(g, (cb + 2) << h);
+    // 4n inside the interval is lower <= 4n <= upper.
+    const std::uint32_t open = c & 1;
+    const std::uint32_t lower = vbl + open;
+    const std::uint32_t upper = vbr - open;
+
+    const std::uint32_t s = vb >> 2;
+    const std::uint32_t tens = s / 10;
+    const bool tens_in = lower <= 40 * tens;
+    const bool next_tens_in = 40 * tens + 40 <= upper;
+    if (tens_in || next_tens_in) return {tens + next_tens_in, k + 1};
+
+    const bool s_in = lower <= 4 * s;
+    const bool next_in = 4 * s + 4 <= upper;
+    if (s_in != next_in) return {s + next_in, k};
+    const std::uint32_t middle = 4 * s + 2;
+    const bool up = vb > middle || (vb == middle && (s & 1) != 0);
+    return {s + up, k};
+}
+
+// ---------------------------------------------------------------------------
+// The text.
+
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+void write_pair(char* out, std::uint64_t pair) { std::memcpy(out, &digit_pairs[2 * pair], 2); }
+
+// n below 10^9 as nine digits, leading zeros included. n / 10^8 as a binary
+// fraction of 57 bits, from 2^57 / 10^8 rounded up, each two digits more
+// taken out by a product by 100: the rounding's excess, under
+// 10^9 2^-57 10^8 < 0.17 units of the last pair, never reaches the next.
+void write_nine_digits(char* out, std::uint32_t n) {
+    constexpr int bits = 57;
+    constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << bits) - 1;
+    constexpr std::uint64_t scale = (std::uint64_t{1} << bits) / 100000000 + 1;
+    std::uint64_t t = n * scale;
+    out[0] = static_cast<char>('0' + (t >> bits));
+    for (int i = 0; i < 4; ++i) {
+        t = (t & fraction_mask) * 100;
+        write_pair(out + 1 + 2 * i, t >> bits);
+    }
+}
+
+// The '0' digits that begin and end nine digits: 8 for a number below 10,
+// as for 10^8; from the bytes, eight at a time.
+std::uint64_t zero_bytes(const char* eight) {
+    std::uint64_t w;
+    std::memcpy(&w, eight, 8);
+    return w ^ 0x3030303030303030u;  // a '0' becomes a zero byte
+}
+int leading_zeros(const char* nine) {
+    const std::uint64_t w = zero_bytes(nine);
+    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(w) / 8;
+    return std::countl_zero(w) / 8;
+}
+int trailing_zeros(const char* nine) {
+    const std::uint64_t w = zero_bytes(nine + 1);
+    if constexpr (std::endian::native == std::endian::little) return std::countl_zero(w) / 8;
+    return std::countr_zero(w) / 8;
+}
+
+// A whole number's exact digits.
+char* write_whole(char* out, std::uint64_t n) {
+    char text[20];
+    char* p = text + sizeof text;
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    const auto size = static_cast<std::size_t>(text + sizeof text - p);
+    std::memcpy(out, p, size);
+    return out + size;
+}
+
+}  // namespace
+
+char* write_shortest_float(char* first, float v) {
+    // Every byte of the room written first: the moves below copy sixteen
+    // bytes at a time, some past the digits.
+    std::memset(first, 0, shortest_float_room);
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    first[0] = '-';
+    char* const out = first + (bits >> 31);
+    const std::uint32_t fraction = bits & 0x7fffffu;
+    const std::uint32_t field = bits >> 23 & 0xffu;
+    if (field == 0xff) {
+        std::memcpy(out, fraction != 0 ? "nan" : "inf", 3);
+        return out + 3;
+    }
+    std::uint32_t c = fraction;
+    int q = q_min;
+    if (field != 0) {
+        c |= std::uint32_t{1} << 23;
+        q = static_cast<int>(field) - 150;
+    } else if (fraction == 0) {
+        out[0] = '0';
+        return out + 1;
+    }
+    const Decimal d = shortest_decimal(c, q, fraction == 0 && field > 1);
+
+    // The digits, nine with zeros about them, at out + 1; m significant ones
+    // of which the first is at 10^e.
+    char* const nine = out + 1;
+    write_nine_digits(nine, d.digits);
+    const int lead = leading_zeros(nine);
+    const int m = 9 - lead - trailing_zeros(nine);
+    const int e = d.exponent + 8 - lead;
+    const char* const significant = nine + lead;
+    const int scientific_size = m + (m > 1) + 4;  // d.ddde+XX
+
+    char head[16];
+    std::memcpy(head, significant, 16);
+    if (e < 0) {
+        if (1 - e + m <= scientific_size) {  // 0.000ddd
+            std::memcpy(out, "0.000000", 8);
+            std::memcpy(out + 1 - e, head, 16);
+            return out + 1 - e + m;
+        }
+    } else if (m > e + 1) {  // ddd.ddd, always shorter
+        char tail[16];
+        std::memcpy(tail, significant + e + 1, 16);
+        std::memcpy(out, head, 16);
+        out[e + 1] = '.';
+        std::memcpy(out + e + 2, tail, 16);
+        return out + m + 1;
+    } else if (e + 1 <= scientific_size) {  // a whole number
+        // Above 2^24 the float is not its shortest digits (1073741824 for
+        // 1073741800): its own digits are written.
+        if (q > 0) return write_whole(out, std::uint64_t{c} << q);
+        std::memcpy(out, head, 16);
+        std::memcpy(out + m, "00000000", 8);
+        return out + e + 1;
+    }
+    std::memcpy(out + 1, head, 16);
+    out[0] = out[1];
+    out[1] = '.';
+    char* const power = out + m + (m > 1);
+    const int magnitude = e < 0 ? -e : e;  // at most 45
+    power[0] = 'e';
+    power[1] = e < 0 ? '-' : '+';
+    write_pair(power + 2, static_cast<std::uint64_t>(magnitude));
+    return power + 4;
+}
+
+}  // namespace riego
