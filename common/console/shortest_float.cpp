@@ -160,34 +160,23 @@ struct Decimal {
     int exponent;
 };
 
-// The product of 64 x 32 bits as its high and low 64 bits.
-struct Product {
-    std::uint64_t high;
-    std::uint64_t low;
-};
-
-inline Product multiply(std::uint64_t g, std::uint32_t m) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ using Unsigned128 = unsigned __int128;
-    const Unsigned128 p = static_cast<Unsigned128>(g) * m;
-    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-#else
-    const std::uint64_t low = (g & 0xffffffffu) * m;
-    const std::uint64_t middle = (g >> 32) * m + (low >> 32);  // below 2^64: m < 2^32
-    return {middle >> 32, middle << 32 | (low & 0xffffffffu)};
+// The products by the table's powers, in 128 bits: GCC and clang have the
+// type on every platform of the suite (x86-64, aarch64, WebAssembly).
+#if !defined(__SIZEOF_INT128__)
+#error "shortest_float needs unsigned __int128"
 #endif
-}
+__extension__ using Unsigned128 = unsigned __int128;
 
 // x = m 2^-64 g, with m = cb 2^h, is four times a bound or v itself scaled
 // by 10^-k (below 2^30); returns it rounded to odd: floor(x), with the last
 // bit set when x is not whole, so that comparing it with an even number
 // compares x itself. g exceeds the true power by under one unit, so x by
-// under m 2^-64 < 2^-32: a low half under 2^32 is that excess alone, as the
-// fraction of a scaled float is never so small, nor so near one (every
+// under m 2^-64 < 2^-32: a fraction under 2^-32 is that excess alone, as
+// the fraction of a scaled float is never so small, nor so near one (every
 // float is held to std::to_chars by tests/tools/shortest_check.cpp).
 inline std::uint32_t scaled_to_odd(std::uint64_t g, std::uint32_t m) {
-    const Product p = multiply(g, m);
-    return static_cast<std::uint32_t>(p.high) | static_cast<std::uint32_t>((p.low >> 32) != 0);
+    const Unsigned128 p = static_cast<Unsigned128>(g) * m;
+    return static_cast<std::uint32_t>(p >> 64) | static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) >> 32) != 0);
 }
 
 // v = c 2^q, not zero. Its rounding interval runs from half an ulp below to
@@ -228,50 +217,25 @@ Decimal shortest_decimal(std::uint32_t c, int q, bool irregular) {
 // ---------------------------------------------------------------------------
 // The text.
 
-constexpr auto digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
+// Eight decimal digits in the eight bytes of one word, the first digit in
+// the lowest byte (the first in memory: the suite's platforms are all
+// little-endian), their values 0 to 9: n below 10^8 split in halves of four
+// digits, each in 32 bits, then in pairs, each in 16, then in digits, each
+// in 8, every split of every lane by one product. The quotients by 100 of
+// numbers below 10^4 as a product by 10486 / 2^20, those by 10 of numbers
+// below 100 by 103 / 2^10: exact over those ranges, and each lane's product
+// stays in its lane.
+static_assert(std::endian::native == std::endian::little);
 
-void write_pair(char* out, std::uint64_t pair) { std::memcpy(out, &digit_pairs[2 * pair], 2); }
-
-// n below 10^9 as nine digits, leading zeros included. n / 10^8 as a binary
-// fraction of 57 bits, from 2^57 / 10^8 rounded up, each two digits more
-// taken out by a product by 100: the rounding's excess, under
-// 10^9 2^-57 10^8 < 0.17 units of the last pair, never reaches the next.
-void write_nine_digits(char* out, std::uint32_t n) {
-    constexpr int bits = 57;
-    constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << bits) - 1;
-    constexpr std::uint64_t scale = (std::uint64_t{1} << bits) / 100000000 + 1;
-    std::uint64_t t = n * scale;
-    out[0] = static_cast<char>('0' + (t >> bits));
-    for (int i = 0; i < 4; ++i) {
-        t = (t & fraction_mask) * 100;
-        write_pair(out + 1 + 2 * i, t >> bits);
-    }
+std::uint64_t eight_digits(std::uint32_t n) {
+    const std::uint64_t halves = n / 10000 | std::uint64_t{n % 10000} << 32;
+    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007f0000007fu;
+    const std::uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
+    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000f000f000f000fu;
+    return tens | (pairs - 10 * tens) << 8;
 }
 
-// The '0' digits that begin and end nine digits: 8 for a number below 10,
-// as for 10^8; from the bytes, eight at a time.
-std::uint64_t zero_bytes(const char* eight) {
-    std::uint64_t w;
-    std::memcpy(&w, eight, 8);
-    return w ^ 0x3030303030303030u;  // a '0' becomes a zero byte
-}
-int leading_zeros(const char* nine) {
-    const std::uint64_t w = zero_bytes(nine);
-    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(w) / 8;
-    return std::countl_zero(w) / 8;
-}
-int trailing_zeros(const char* nine) {
-    const std::uint64_t w = zero_bytes(nine + 1);
-    if constexpr (std::endian::native == std::endian::little) return std::countl_zero(w) / 8;
-    return std::countr_zero(w) / 8;
-}
+constexpr std::uint64_t zeros_as_text = 0x3030303030303030u;  // '0' in every byte
 
 // A whole number's exact digits.
 char* write_whole(char* out, std::uint64_t n) {
@@ -295,29 +259,40 @@ char* write_shortest_float(char* first, float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
     first[0] = '-';
     char* const out = first + (bits >> 31);
+    const std::uint32_t magnitude = bits & 0x7fffffffu;
     const std::uint32_t fraction = bits & 0x7fffffu;
-    const std::uint32_t field = bits >> 23 & 0xffu;
-    if (field == 0xff) {
-        std::memcpy(out, fraction != 0 ? "nan" : "inf", 3);
-        return out + 3;
+    std::uint32_t c = fraction | std::uint32_t{1} << 23;
+    int q = static_cast<int>(magnitude >> 23) - 150;
+    bool irregular = fraction == 0;
+    // Apart from the normal floats above the smallest: zero, the
+    // subnormals and the smallest normal, whose interval is regular, the
+    // infinities and NaNs.
+    constexpr std::uint32_t smallest_normal = 0x00800000u, infinity = 0x7f800000u;
+    if (magnitude - (smallest_normal + 1) >= infinity - (smallest_normal + 1)) {
+        if (magnitude >= infinity) {
+            std::memcpy(out, fraction != 0 ? "nan" : "inf", 3);
+            return out + 3;
+        }
+        if (magnitude == 0) {
+            out[0] = '0';
+            return out + 1;
+        }
+        if (magnitude < smallest_normal) c = fraction, q = q_min;
+        irregular = false;
     }
-    std::uint32_t c = fraction;
-    int q = q_min;
-    if (field != 0) {
-        c |= std::uint32_t{1} << 23;
-        q = static_cast<int>(field) - 150;
-    } else if (fraction == 0) {
-        out[0] = '0';
-        return out + 1;
-    }
-    const Decimal d = shortest_decimal(c, q, fraction == 0 && field > 1);
+    const Decimal d = shortest_decimal(c, q, irregular);
 
     // The digits, nine with zeros about them, at out + 1; m significant ones
     // of which the first is at 10^e.
+    const std::uint32_t top = d.digits / 100000000;
+    const std::uint64_t rest = eight_digits(d.digits - top * 100000000);
     char* const nine = out + 1;
-    write_nine_digits(nine, d.digits);
-    const int lead = leading_zeros(nine);
-    const int m = 9 - lead - trailing_zeros(nine);
+    nine[0] = static_cast<char>('0' + top);
+    const std::uint64_t rest_text = rest + zeros_as_text;
+    std::memcpy(nine + 1, &rest_text, 8);
+    // The zero digits, zero bytes of the words (eight when all are).
+    const int lead = static_cast<int>(static_cast<unsigned>(std::countr_zero(rest << 8 | top)) / 8);
+    const int m = 9 - lead - static_cast<int>(static_cast<unsigned>(std::countl_zero(rest)) / 8);
     const int e = d.exponent + 8 - lead;
     const char* const significant = nine + lead;
     const int scientific_size = m + (m > 1) + 4;  // d.ddde+XX
@@ -349,10 +324,11 @@ char* write_shortest_float(char* first, float v) {
     out[0] = out[1];
     out[1] = '.';
     char* const power = out + m + (m > 1);
-    const int magnitude = e < 0 ? -e : e;  // at most 45
+    const int size = e < 0 ? -e : e;  // at most 45
     power[0] = 'e';
     power[1] = e < 0 ? '-' : '+';
-    write_pair(power + 2, static_cast<std::uint64_t>(magnitude));
+    power[2] = static_cast<char>('0' + size / 10);
+    power[3] = static_cast<char>('0' + size % 10);
     return power + 4;
 }
 
