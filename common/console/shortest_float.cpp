@@ -64,24 +64,37 @@ constexpr Wide divided(Wide w, std::uint32_t d) {
     return w;
 }
 
-// w 2^n, or floor(w 2^n) for a negative n
-constexpr Wide scaled_by_two(Wide w, int n) {
-    for (; n > 0; --n) w = times(w, 2);
-    for (; n < 0; ++n) w = divided(w, 2);
-    return w;
-}
-
-constexpr Wide scaled_by_ten(Wide w, int n) {
-    for (; n > 0; --n) w = times(w, 10);
-    for (; n < 0; ++n) w = divided(w, 10);
-    return w;
-}
-
 constexpr int bit_length(const Wide& w) {
     for (std::size_t i = w.limb.size(); i-- > 0;) {
         if (w.limb[i] != 0) return static_cast<int>(32 * i) + std::bit_width(w.limb[i]);
     }
     return 0;
+}
+
+constexpr std::uint32_t limb_or_zero(const Wide& w, int i) {
+    return i >= 0 && i < static_cast<int>(w.limb.size()) ? w.limb[static_cast<std::size_t>(i)] : 0;
+}
+
+// w 2^n, or floor(w 2^n) for a negative n
+constexpr Wide scaled_by_two(const Wide& w, int n) {
+    if (n > 0 && bit_length(w) + n > 32 * static_cast<int>(w.limb.size())) throw "256 bits are not enough";
+    Wide r;
+    for (std::size_t i = 0; i < r.limb.size(); ++i) {
+        const int source = 32 * static_cast<int>(i) - n;  // the bit of w that lands at bit 32 i
+        const int low = source >= 0 ? source / 32 : -((31 - source) / 32);  // floor(source / 32)
+        const std::uint64_t pair = std::uint64_t{limb_or_zero(w, low + 1)} << 32 | limb_or_zero(w, low);
+        r.limb[i] = static_cast<std::uint32_t>(pair >> (source - 32 * low));
+    }
+    return r;
+}
+
+// w 10^n, or floor(w 10^n) for a negative n: nine digits at a time.
+constexpr Wide scaled_by_ten(Wide w, int n) {
+    for (; n >= 9; n -= 9) w = times(w, 1000000000);
+    for (; n <= -9; n += 9) w = divided(w, 1000000000);
+    std::uint32_t rest = 1;
+    for (int i = 0; i < (n < 0 ? -n : n); ++i) rest *= 10;
+    return n < 0 ? divided(w, rest) : times(w, rest);
 }
 
 constexpr bool less(const Wide& a, const Wide& b) {
@@ -151,6 +164,30 @@ constexpr auto powers_of_ten = [] {
     return table;
 }();
 
+// k, h and g of shortest_decimal for each exponent field of a float (the
+// subnormals' 0 as 1), and again from 256 on for the powers of two: looked
+// up rather than worked out for every float.
+struct Scalings {
+    std::array<std::uint64_t, 512> g{};
+    std::array<std::int8_t, 512> k{};
+    std::array<std::uint8_t, 512> h{};
+};
+
+constexpr Scalings scalings = [] {
+    Scalings t;
+    for (int field = 0; field < 255; ++field) {
+        const int q = field == 0 ? q_min : field - 150;
+        for (const int irregular : {0, 1}) {
+            const int k = irregular != 0 ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
+            const auto i = static_cast<std::size_t>(field + 256 * irregular);
+            t.g[i] = powers_of_ten[static_cast<std::size_t>(k - k_min)];
+            t.k[i] = static_cast<std::int8_t>(k);
+            t.h[i] = static_cast<std::uint8_t>(q + floor_log2_pow10(-k) + 1);
+        }
+    }
+    return t;
+}();
+
 // ---------------------------------------------------------------------------
 // The shortest digits.
 
@@ -187,10 +224,12 @@ inline std::uint32_t scaled_to_odd(std::uint64_t g, std::uint32_t m) {
 // 10^-k) or s + 1, and at most one multiple of ten, which, when there, has
 // the fewest digits. Otherwise the one of s and s + 1 inside, or the nearer,
 // the even one halfway.
-Decimal shortest_decimal(std::uint32_t c, int q, bool irregular) {
-    const int k = irregular ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
-    const int h = q + floor_log2_pow10(-k) + 1;  // 1 to 4: 4c 2^h below 2^30
-    const std::uint64_t g = powers_of_ten[static_cast<std::size_t>(k - k_min)];
+// `field` is the float's exponent field.
+Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irregular) {
+    const std::size_t i = field + (irregular ? 256u : 0u);
+    const int k = scalings.k[i];
+    const int h = scalings.h[i];  // 1 to 4: 4c 2^h below 2^30
+    const std::uint64_t g = scalings.g[i];
     const std::uint32_t cb = c << 2;
     const std::uint32_t vb = scaled_to_odd(g, cb << h);
     const std::uint32_t vbl = scaled_to_odd(g, (cb - 2 + static_cast<std::uint32_t>(irregular)) << h);
@@ -261,8 +300,8 @@ char* write_shortest_float(char* first, float v) {
     char* const out = first + (bits >> 31);
     const std::uint32_t magnitude = bits & 0x7fffffffu;
     const std::uint32_t fraction = bits & 0x7fffffu;
+    const std::uint32_t field = magnitude >> 23;
     std::uint32_t c = fraction | std::uint32_t{1} << 23;
-    int q = static_cast<int>(magnitude >> 23) - 150;
     bool irregular = fraction == 0;
     // Apart from the normal floats above the smallest: zero, the
     // subnormals and the smallest normal, whose interval is regular, the
@@ -277,10 +316,10 @@ char* write_shortest_float(char* first, float v) {
             out[0] = '0';
             return out + 1;
         }
-        if (magnitude < smallest_normal) c = fraction, q = q_min;
+        if (magnitude < smallest_normal) c = fraction;
         irregular = false;
     }
-    const Decimal d = shortest_decimal(c, q, irregular);
+    const Decimal d = shortest_decimal(c, field, irregular);
 
     // The digits, nine with zeros about them, at out + 1; m significant ones
     // of which the first is at 10^e.
@@ -315,7 +354,7 @@ char* write_shortest_float(char* first, float v) {
     } else if (e + 1 <= scientific_size) {  // a whole number
         // Above 2^24 the float is not its shortest digits (1073741824 for
         // 1073741800): its own digits are written.
-        if (q > 0) return write_whole(out, std::uint64_t{c} << q);
+        if (field > 150) return write_whole(out, std::uint64_t{c} << (field - 150));
         std::memcpy(out, head, 16);
         std::memcpy(out + m, "00000000", 8);
         return out + e + 1;
