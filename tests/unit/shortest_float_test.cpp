@@ -143,7 +143,7 @@ TEST(ShortestFloat, HardCasesAsOracle) {
 // Bit patterns 0, stride, 2 stride, ... over all 2^32: every exponent, both
 // signs, NaNs.
 TEST(ShortestFloat, StridedSampleAsOracle) {
-    const std::uint64_t stride = have_to_chars ? 1021 : 65521;  // primes: a few million patterns, or 65 536
+    const std::uint64_t stride = have_to_chars ? 1021 : 16381;  // primes: a few million patterns, or 262 000
     int differences = 0;
     for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += stride) {
         const float v = of_bits(static_cast<std::uint32_t>(b));
