@@ -150,8 +150,9 @@ static_assert(shifts_in_range());
 // true power, and above it by at most one unit of its last bit.
 constexpr std::uint64_t power_of_ten_64(int k) {
     const int b = floor_log2_pow10(-k);
-    // 10^-k 2^(63 - b) = 10^-k 2^(63 - b) as one exact integer division
-    // when k > 0 (2^(63 - b) / 10^k), one exact scaling otherwise.
+    // floor(10^-k 2^(63 - b)): 2^(63 - b) divided by 10^k when k > 0 (a
+    // floor of floors is the floor), 10^-k scaled by the power of two
+    // otherwise.
     const Wide floor_value = k > 0 ? scaled_by_ten(scaled_by_two(wide(1), 63 - b), -k)
                                    : scaled_by_two(scaled_by_ten(wide(1), -k), 63 - b);
     if (bit_length(floor_value) != 64 || low_64(floor_value) == ~std::uint64_t{0}) throw "not a 64-bit power";
@@ -223,8 +224,7 @@ inline std::uint32_t scaled_to_odd(std::uint64_t g, std::uint32_t m) {
 // one wide and under ten: it holds one or two whole numbers, s = floor(v
 // 10^-k) or s + 1, and at most one multiple of ten, which, when there, has
 // the fewest digits. Otherwise the one of s and s + 1 inside, or the nearer,
-// the even one halfway.
-// `field` is the float's exponent field.
+// the even one halfway. `field` is the float's exponent field.
 Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irregular) {
     const std::size_t i = field + (irregular ? 256u : 0u);
     const int k = scalings.k[i];
@@ -321,17 +321,20 @@ char* write_shortest_float(char* first, float v) {
     }
     const Decimal d = shortest_decimal(c, field, irregular);
 
-    // The digits, nine with zeros about them, at out + 1; m significant ones
-    // of which the first is at 10^e.
+    // The digits as nine, leading zeros included, at out + 1; m significant
+    // ones, the first of them at 10^e.
     const std::uint32_t top = d.digits / 100000000;
     const std::uint64_t rest = eight_digits(d.digits - top * 100000000);
     char* const nine = out + 1;
     nine[0] = static_cast<char>('0' + top);
     const std::uint64_t rest_text = rest + zeros_as_text;
     std::memcpy(nine + 1, &rest_text, 8);
-    // The zero digits, zero bytes of the words (eight when all are).
+    // The zero digits, zero bytes of the words: eight leading ones below
+    // 10; the trailing ones never all eight (digits from s or s + 1 end in
+    // another digit, and those of a multiple of ten are below 10^8), so
+    // that rest is never zero.
     const int lead = static_cast<int>(static_cast<unsigned>(std::countr_zero(rest << 8 | top)) / 8);
-    const int m = 9 - lead - static_cast<int>(static_cast<unsigned>(std::countl_zero(rest)) / 8);
+    const int m = 9 - lead - static_cast<int>(static_cast<unsigned>(std::countl_zero(rest | 1)) / 8);
     const int e = d.exponent + 8 - lead;
     const char* const significant = nine + lead;
     const int scientific_size = m + (m > 1) + 4;  // d.ddde+XX
@@ -352,8 +355,8 @@ char* write_shortest_float(char* first, float v) {
         std::memcpy(out + e + 2, tail, 16);
         return out + m + 1;
     } else if (e + 1 <= scientific_size) {  // a whole number
-        // Above 2^24 the float is not its shortest digits (1073741824 for
-        // 1073741800): its own digits are written.
+        // From 2^24 on the shortest digits may not be the float's own
+        // (1073741800 for 1073741824): its own are written, exactly.
         if (field > 150) return write_whole(out, std::uint64_t{c} << (field - 150));
         std::memcpy(out, head, 16);
         std::memcpy(out + m, "00000000", 8);
@@ -363,11 +366,11 @@ char* write_shortest_float(char* first, float v) {
     out[0] = out[1];
     out[1] = '.';
     char* const power = out + m + (m > 1);
-    const int size = e < 0 ? -e : e;  // at most 45
+    const int abs_e = e < 0 ? -e : e;  // at most 45
     power[0] = 'e';
     power[1] = e < 0 ? '-' : '+';
-    power[2] = static_cast<char>('0' + size / 10);
-    power[3] = static_cast<char>('0' + size % 10);
+    power[2] = static_cast<char>('0' + abs_e / 10);
+    power[3] = static_cast<char>('0' + abs_e % 10);
     return power + 4;
 }
 

@@ -11,7 +11,7 @@
 //
 // The digits come from the rounding interval of v scaled by a power of ten
 // (one 64 x 32-bit product per bound, a table of 64-bit powers of ten): the
-// way of Giulietti's Schubfach, for binary32.
+// Schubfach way, for binary32.
 
 #include <cstddef>
 
