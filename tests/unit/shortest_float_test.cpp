@@ -3,8 +3,9 @@
 // a conversion goes wrong (powers of two, whose interval is narrower below,
 // and their neighbours; subnormals; the extremes; the lengths at which fixed
 // and scientific notation trade places; decimals halfway between two
-// shortest candidates; whole numbers above 2^24; zeros, infinities and
-// NaNs), and on a strided sample of the bit patterns. Without to_chars (the
+// shortest candidates or on an end of the interval; scaled values nearly
+// whole; whole numbers above 2^24; zeros, infinities and NaNs), and on a
+// strided sample of the bit patterns. Without to_chars (the
 // WebAssembly build's library) the oracle is the printf way of
 // decimal_text, itself held to to_chars where both are
 // (decimal_text_test.cpp), on a smaller sample. make shortest-check
@@ -79,6 +80,17 @@ std::vector<float> hard_cases() {
     // 2097152.25, 2097152.75 and the powers of two below 2^-6 whose nine
     // digits end in 5.
     for (const std::uint32_t b : {0x4a000001u, 0x4a000003u, 0x3bf00000u, 0x3c880000u, 0x3c980000u}) {
+        add_with_neighbours(values, of_bits(b));
+    }
+    // A short decimal on an end of the interval: read back to the float
+    // when its significand is even (1085000064 as 1.085e+09), not when odd.
+    for (const std::uint32_t b : {0x4e815792u, 0x4e815793u, 0x4e81949bu, 0x4e81949cu, 0x4e824bb6u, 0x4e824bb7u}) {
+        values.push_back(of_bits(b));
+    }
+    // Floats whose scaled value comes nearest a whole number without being
+    // one, found by the exhaustive comparison: where too coarse a product
+    // takes the one for the other.
+    for (const std::uint32_t b : {0x24eb1256u, 0x2e5d7806u, 0x70fa9200u, 0x729c9b40u, 0x7443c210u}) {
         add_with_neighbours(values, of_bits(b));
     }
     // Zeros, infinities and NaNs, quiet and signalling, with payloads.
