@@ -209,9 +209,10 @@ __extension__ using Unsigned128 = unsigned __int128;
 // by 10^-k (below 2^30); returns it rounded to odd: floor(x), with the last
 // bit set when x is not whole, so that comparing it with an even number
 // compares x itself. g exceeds the true power by under one unit, so x by
-// under m 2^-64 < 2^-32: a fraction under 2^-32 is that excess alone, as
-// the fraction of a scaled float is never so small, nor so near one (every
-// float is held to std::to_chars by tests/tools/shortest_check.cpp).
+// under m 2^-64 < 2^-34: a fraction under 2^-32 is that excess alone, as
+// a scaled float that is not whole is never so near a whole number (every
+// float is held to std::to_chars by tests/tools/shortest_check.cpp, and
+// comes out right still with a cut at 2^-28, not at 2^-24).
 inline std::uint32_t scaled_to_odd(std::uint64_t g, std::uint32_t m) {
     const Unsigned128 p = static_cast<Unsigned128>(g) * m;
     return static_cast<std::uint32_t>(p >> 64) | static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) >> 32) != 0);
