@@ -77,8 +77,9 @@ std::vector<float> hard_cases() {
         add_with_neighbours(values, parsed(text));
     }
     // Halfway between two shortest candidates (the even one is written):
-    // 2097152.25, 2097152.75 and the powers of two below 2^-6 whose nine
-    // digits end in 5.
+    // 2097152.25, 2097152.75, and floats of few bits whose exact decimal
+    // ends in a 5 just past their shortest digits (0.00732421875 as
+    // 0.0073242188).
     for (const std::uint32_t b : {0x4a000001u, 0x4a000003u, 0x3bf00000u, 0x3c880000u, 0x3c980000u}) {
         add_with_neighbours(values, of_bits(b));
     }
