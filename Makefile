@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 # One target at a time: the parallel work is inside each build.
 .NOTPARALLEL:
 .PHONY: all build run test install sanitize bench fuzz test-soft-ext ext-equality windows test-windows \
-        aarch64 test-aarch64 web test-web test-browser bench-web pow-check double-pass-check cell-check differential dist minimal-build clean
+        aarch64 test-aarch64 web test-web test-browser bench-web pow-check double-pass-check cell-check shortest-check differential dist minimal-build clean
 
 # The Debian packages beyond the compiler, CMake and the test libraries that
 # a target needs, the one list of them: `make need-<target>` installs those
@@ -170,6 +170,12 @@ pow-check: build need-test-windows windows
 	./build/default/tests/pow_log10_check write >$(checks)/pow_log10.linux
 	./tests/windows/wine_run.sh build/windows/tests/pow_log10_check.exe write >$(checks)/pow_log10.windows
 	./build/default/tests/pow_log10_check compare $(checks)/pow_log10.linux $(checks)/pow_log10.windows
+
+# Every float's shortest text (common/console/shortest_float) against
+# std::to_chars: all 2^32 bit patterns, on SHORTEST_THREADS threads.
+SHORTEST_THREADS ?= 6
+shortest-check: build
+	./build/default/tests/shortest_check $(SHORTEST_THREADS)
 
 # Python 3 may come from elsewhere than Debian's package: only its command counts.
 differential: build need-test-windows windows

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "console/shortest_float.hpp"
+
 namespace riego {
 namespace {
 
@@ -134,7 +136,27 @@ std::string shortest_by_printf(T v) {
     return fixed;
 }
 
+// As much of [text, end) as [first, last) holds; its end, or last.
+char* copy_into(char* first, char* last, const char* text, const char* end) {
+    const auto n = std::min(end - text, last - first);
+    std::memcpy(first, text, static_cast<std::size_t>(n));
+    return first + n;
+}
+
 }  // namespace
+
+// Floats by the suite's own conversion on every platform, the same bytes as
+// std::to_chars writes (shortest_float.hpp).
+std::string shortest_text(float v) {
+    char text[shortest_float_room];
+    return std::string(text, write_shortest_float(text, v));
+}
+
+char* write_shortest(char* first, char* last, float v) {
+    if (last - first >= shortest_float_room) return write_shortest_float(first, v);
+    char text[shortest_float_room];
+    return copy_into(first, last, text, write_shortest_float(text, v));
+}
 
 std::string shortest_text_by_printf(float v) { return shortest_by_printf(v); }
 std::string shortest_text_by_printf(double v) { return shortest_by_printf(v); }
@@ -159,9 +181,7 @@ std::string shortest_by_to_chars(T v) {
 }
 }  // namespace
 
-std::string shortest_text(float v) { return shortest_by_to_chars(v); }
 std::string shortest_text(double v) { return shortest_by_to_chars(v); }
-char* write_shortest(char* first, char* last, float v) { return std::to_chars(first, last, v).ptr; }
 char* write_shortest(char* first, char* last, double v) { return std::to_chars(first, last, v).ptr; }
 
 std::string fixed_text(double v, int decimals) {
@@ -190,19 +210,12 @@ std::optional<double> double_of_text(std::string_view digits) {
     return v;
 }
 
-std::string shortest_text(float v) { return shortest_text_by_printf(v); }
 std::string shortest_text(double v) { return shortest_text_by_printf(v); }
 
-namespace {
-char* copy_into(char* first, char* last, const std::string& text) {
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(last - first));
-    std::memcpy(first, text.data(), n);
-    return first + n;
+char* write_shortest(char* first, char* last, double v) {
+    const std::string text = shortest_text_by_printf(v);
+    return copy_into(first, last, text.data(), text.data() + text.size());
 }
-}  // namespace
-
-char* write_shortest(char* first, char* last, float v) { return copy_into(first, last, shortest_text_by_printf(v)); }
-char* write_shortest(char* first, char* last, double v) { return copy_into(first, last, shortest_text_by_printf(v)); }
 std::string fixed_text(double v, int decimals) { return fixed_text_by_printf(v, decimals); }
 
 #endif

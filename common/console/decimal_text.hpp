@@ -3,10 +3,12 @@
 // text on every platform: what a CSV or a report needs so that a
 // spreadsheet holds the value the program computed.
 //
-// std::to_chars gives these forms where the C++ library has it for floating
-// point. The WebAssembly build's library (emscripten's libc++ 13) has not,
-// so there the same forms are found with the C library's exact printf and
-// strtod; decimal_text_test.cpp holds that way to to_chars' answers.
+// Floats are written by the suite's own conversion (shortest_float.hpp) on
+// every platform, with the bytes of GCC's std::to_chars. Doubles by
+// std::to_chars where the C++ library has it for floating point; the
+// WebAssembly build's library (emscripten's libc++ 13) has not, so there the
+// same forms are found with the C library's exact printf and strtod;
+// decimal_text_test.cpp holds that way to to_chars' answers.
 
 #include <optional>
 #include <string>
@@ -21,7 +23,8 @@ std::string shortest_text(float v);
 std::string shortest_text(double v);
 
 // The same text written into [first, last), 64 bytes being room enough for
-// any; returns its end. No allocation where to_chars is there.
+// any; returns its end (last when it does not fit). No allocation for a
+// float, nor for a double where to_chars is there.
 char* write_shortest(char* first, char* last, float v);
 char* write_shortest(char* first, char* last, double v);
 
