@@ -117,20 +117,33 @@ constexpr bool less_scaled(std::uint32_t a, int x, int y, std::uint32_t b, int u
 
 // The logarithms' floors over every exponent of a float: 10^k <= 2^q < 10^(k+1),
 // and 4 10^k <= 3 2^q < 4 10^(k+1) for the powers of two.
-constexpr bool logarithms_exact() {
-    for (int q = q_min; q <= q_max; ++q) {
+constexpr bool logarithms_of_powers_of_two_exact(int q_from, int q_to) {
+    for (int q = q_from; q <= q_to; ++q) {
         const int k = floor_log10_pow2(q);
         if (less_scaled(1, q, 0, 1, 0, k) || !less_scaled(1, q, 0, 1, 0, k + 1)) return false;
         const int k34 = floor_log10_three_quarters_pow2(q);
         if (less_scaled(3, q, 0, 4, 0, k34) || !less_scaled(3, q, 0, 4, 0, k34 + 1)) return false;
     }
-    for (int k = k_min - 1; k <= k_max; ++k) {
+    return true;
+}
+constexpr bool logarithms_of_powers_of_ten_exact(int k_from, int k_to) {
+    for (int k = k_from; k <= k_to; ++k) {
         const int b = floor_log2_pow10(-k);  // 2^b <= 10^-k < 2^(b+1)
         if (less_scaled(1, 0, -k, 1, b, 0) || !less_scaled(1, 0, -k, 1, b + 1, 0)) return false;
     }
     return true;
 }
-static_assert(logarithms_exact());
+// In pieces, each within the compilers' step limit for one constant
+// expression (clang's, where the sanitizers' build meets it, is the
+// tighter).
+static_assert(logarithms_of_powers_of_two_exact(q_min, -100));
+static_assert(logarithms_of_powers_of_two_exact(-99, -50));
+static_assert(logarithms_of_powers_of_two_exact(-49, 0));
+static_assert(logarithms_of_powers_of_two_exact(1, 50));
+static_assert(logarithms_of_powers_of_two_exact(51, q_max));
+static_assert(logarithms_of_powers_of_ten_exact(k_min - 1, -30));
+static_assert(logarithms_of_powers_of_ten_exact(-29, 0));
+static_assert(logarithms_of_powers_of_ten_exact(1, k_max));
 
 // The shift h of shortest_decimal, q + floor(log2 10^-k) + 1, is 1 to 4 for
 // every exponent; and the powers of two's k stays in the table.
