@@ -11,7 +11,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // The floors of logarithms that place a float's interval among the powers of
 // ten, as products by a binary fraction of the logarithm (log10 2 as
-// 1262611 / 2^22, log10 4/3 as 524031 / 2^22, log2 10 as 1741647 / 2^19),
+// 1262611 / 2^22, log10 4/3 as 524031 / 2^22),
 // exact over the exponents of the floats: checked below against the powers
 // themselves, at compile time.
 
@@ -20,14 +20,10 @@ constexpr int floor_log10_pow2(int q) { return (q * 1262611) >> 22; }
 // floor(log10 (3/4 2^q)): the interval of a power of two is a quarter of an
 // ulp below, half an ulp above.
 constexpr int floor_log10_three_quarters_pow2(int q) { return (q * 1262611 - 524031) >> 22; }
-// floor(log2 10^e)
-constexpr int floor_log2_pow10(int e) { return (e * 1741647) >> 19; }
 
 // The float v = c 2^q: c below 2^24, q from -149 (the subnormals') to 104.
 constexpr int q_min = -149;
 constexpr int q_max = 254 - 150;
-constexpr int k_min = floor_log10_pow2(q_min);
-constexpr int k_max = floor_log10_pow2(q_max);
 
 // ---------------------------------------------------------------------------
 // A non-negative integer of 256 bits, for the exact arithmetic of the table
@@ -124,54 +120,36 @@ constexpr bool logarithms_exact() {
         const int k34 = floor_log10_three_quarters_pow2(q);
         if (less_scaled(3, q, 0, 4, 0, k34) || !less_scaled(3, q, 0, 4, 0, k34 + 1)) return false;
     }
-    for (int k = k_min - 1; k <= k_max; ++k) {
-        const int b = floor_log2_pow10(-k);  // 2^b <= 10^-k < 2^(b+1)
-        if (less_scaled(1, 0, -k, 1, b, 0) || !less_scaled(1, 0, -k, 1, b + 1, 0)) return false;
-    }
     return true;
 }
 static_assert(logarithms_exact());
 
-// The shift h of shortest_decimal, q + floor(log2 10^-k) + 1, is 1 to 4 for
-// every exponent; and the powers of two's k stays in the table.
-constexpr bool shifts_in_range() {
-    for (int q = q_min; q <= q_max; ++q) {
-        for (const int k : {floor_log10_pow2(q), floor_log10_three_quarters_pow2(q)}) {
-            const int h = q + floor_log2_pow10(-k) + 1;
-            if (h < 1 || h > 4) return false;
-        }
-    }
-    return floor_log10_three_quarters_pow2(q_min + 1) >= k_min;
-}
-static_assert(shifts_in_range());
+// G = 10^-k 2^(q + 59) rounded up, floor + 1: never below the true value,
+// above it by at most one unit. 10^-k 2^q is from 1 to 10 (from 4/3 to
+// 40/3 with a power of two's k), so G is from 2^59 to under 2^63, and 2G
+// fits in 64 bits.
+constexpr int power_shift = 59;
 
-// g(k): 10^-k as a 64-bit number with its first bit at 2^63, rounded up:
-// floor(10^-k 2^(63 - b)) + 1 with b = floor(log2 10^-k). Never below the
-// true power, and above it by at most one unit of its last bit.
-constexpr std::uint64_t power_of_ten_64(int k) {
-    const int b = floor_log2_pow10(-k);
-    // floor(10^-k 2^(63 - b)): 2^(63 - b) divided by 10^k when k > 0 (a
+constexpr std::uint64_t scaled_power(int q, int k) {
+    const int twos = q + power_shift;
+    // 2^twos divided by 10^k when k > 0 (twos is then positive, and a
     // floor of floors is the floor), 10^-k scaled by the power of two
     // otherwise.
-    const Wide floor_value = k > 0 ? scaled_by_ten(scaled_by_two(wide(1), 63 - b), -k)
-                                   : scaled_by_two(scaled_by_ten(wide(1), -k), 63 - b);
-    if (bit_length(floor_value) != 64 || low_64(floor_value) == ~std::uint64_t{0}) throw "not a 64-bit power";
+    const Wide floor_value = k > 0 ? scaled_by_ten(scaled_by_two(wide(1), twos), -k)
+                                   : scaled_by_two(scaled_by_ten(wide(1), -k), twos);
+    const int bits = bit_length(floor_value);
+    if (bits < power_shift + 1 || bits > 63 || low_64(floor_value) + 1 >= std::uint64_t{1} << 63) throw "G out of range";
     return low_64(floor_value) + 1;
 }
 
-constexpr auto powers_of_ten = [] {
-    std::array<std::uint64_t, k_max - k_min + 1> table{};
-    for (int k = k_min; k <= k_max; ++k) table[static_cast<std::size_t>(k - k_min)] = power_of_ten_64(k);
-    return table;
-}();
-
-// k, h and g of shortest_decimal for each exponent field of a float (the
-// subnormals' 0 as 1), and again from 256 on for the powers of two: looked
-// up rather than worked out for every float.
+// For each exponent field of a float (the subnormals' 0 as 1), and again
+// from 256 on for the powers of two: k, and the steps from 4c G to the
+// ends of the interval, (4c + 2) G above and (4c - 2) G or, for a power of
+// two, (4c - 1) G below: looked up rather than worked out for every float.
 struct Scalings {
-    std::array<std::uint64_t, 512> g{};
+    std::array<std::uint64_t, 512> up{};    // 2G
+    std::array<std::uint64_t, 512> down{};  // 2G, or G for a power of two
     std::array<std::int8_t, 512> k{};
-    std::array<std::uint8_t, 512> h{};
 };
 
 constexpr Scalings scalings = [] {
@@ -181,9 +159,10 @@ constexpr Scalings scalings = [] {
         for (const int irregular : {0, 1}) {
             const int k = irregular != 0 ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
             const auto i = static_cast<std::size_t>(field + 256 * irregular);
-            t.g[i] = powers_of_ten[static_cast<std::size_t>(k - k_min)];
+            const std::uint64_t g = scaled_power(q, k);
+            t.up[i] = 2 * g;
+            t.down[i] = irregular != 0 ? g : 2 * g;
             t.k[i] = static_cast<std::int8_t>(k);
-            t.h[i] = static_cast<std::uint8_t>(q + floor_log2_pow10(-k) + 1);
         }
     }
     return t;
@@ -205,19 +184,6 @@ struct Decimal {
 #endif
 __extension__ using Unsigned128 = unsigned __int128;
 
-// x = m 2^-64 g, with m = cb 2^h, is four times a bound or v itself scaled
-// by 10^-k (below 2^30); returns it rounded to odd: floor(x), with the last
-// bit set when x is not whole, so that comparing it with an even number
-// compares x itself. g exceeds the true power by under one unit, so x by
-// under m 2^-64 < 2^-34: a fraction under 2^-32 is that excess alone, as
-// a scaled float that is not whole is never so near a whole number (every
-// float is held to std::to_chars by tests/tools/shortest_check.cpp, and
-// comes out right still with a cut at 2^-28, not at 2^-24).
-inline std::uint32_t scaled_to_odd(std::uint64_t g, std::uint32_t m) {
-    const Unsigned128 p = static_cast<Unsigned128>(g) * m;
-    return static_cast<std::uint32_t>(p >> 64) | static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) >> 32) != 0);
-}
-
 // v = c 2^q, not zero. Its rounding interval runs from half an ulp below to
 // half above (a quarter below for a power of two above the smallest normal,
 // `irregular`), its ends included when c is even, since a decimal halfway
@@ -226,32 +192,48 @@ inline std::uint32_t scaled_to_odd(std::uint64_t g, std::uint32_t m) {
 // 10^-k) or s + 1, and at most one multiple of ten, which, when there, has
 // the fewest digits. Otherwise the one of s and s + 1 inside, or the nearer,
 // the even one halfway. `field` is the float's exponent field.
-Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irregular) {
+//
+// The scaled values are x = p 2^-64 with p = g m, m = 4c 2^h for v and
+// m -+ 2 2^h for the ends (m - 2^h below for a power of two): one product,
+// v's, and the ends' from it less and plus g shifted, the same products
+// exactly. x is four times v or an end scaled by 10^-k, below 2^30, and is
+// compared with whole numbers n as floor(p 2^-32) with n 2^32. g exceeds
+// the true power by under one unit, so x by under m 2^-64 < 2^-34: a
+// fraction under 2^-32 is that excess alone, as a scaled float that is not
+// whole is never so near a whole number (every float is held to
+// std::to_chars by tests/tools/shortest_check.cpp, and comes out right
+// still with a cut at 2^-28, not at 2^-24), and the cut at 2^-32 drops it.
+inline Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irregular) {
     const std::size_t i = field + (irregular ? 256u : 0u);
     const int k = scalings.k[i];
-    const int h = scalings.h[i];  // 1 to 4: 4c 2^h below 2^30
-    const std::uint64_t g = scalings.g[i];
-    const std::uint32_t cb = c << 2;
-    const std::uint32_t vb = scaled_to_odd(g, cb << h);
-    const std::uint32_t vbl = scaled_to_odd(g, (cb - 2 + static_cast<std::uint32_t>(irregular)) << h);
-    const std::uint32_t vbr = scaled_to_odd(g, (cb + 2) << h);
-    // 4n inside the interval is lower <= 4n <= upper.
-    const std::uint32_t open = c & 1;
-    const std::uint32_t lower = vbl + open;
-    const std::uint32_t upper = vbr - open;
+    const std::uint64_t up = scalings.up[i];
+    const Unsigned128 p = static_cast<Unsigned128>(up) * (2 * c);  // 4c G
+    const Unsigned128 pl = p - scalings.down[i];
+    const Unsigned128 pr = p + up;
+    constexpr int cut = power_shift - 32;
+    // In units of 2^-32, the fraction under them dropped.
+    const auto vb = static_cast<std::uint64_t>(p >> cut);
+    const auto vbl = static_cast<std::uint64_t>(pl >> cut);
+    const auto vbr = static_cast<std::uint64_t>(pr >> cut);
+    // 4n inside the interval is lower <= 4n 2^32 <= upper.
+    const std::uint64_t open = c & 1;
+    const std::uint64_t lower = vbl + open;
+    const std::uint64_t upper = vbr - open;
 
-    const std::uint32_t s = vb >> 2;
+    const auto s = static_cast<std::uint32_t>(vb >> 34);
     const std::uint32_t tens = s / 10;
-    const bool tens_in = lower <= 40 * tens;
-    const bool next_tens_in = 40 * tens + 40 <= upper;
+    const std::uint64_t forty_tens = std::uint64_t{40 * tens} << 32;
+    const bool tens_in = lower <= forty_tens;
+    const bool next_tens_in = forty_tens + (std::uint64_t{40} << 32) <= upper;
     if (tens_in || next_tens_in) return {tens + next_tens_in, k + 1};
 
-    const bool s_in = lower <= 4 * s;
-    const bool next_in = 4 * s + 4 <= upper;
+    const std::uint64_t four_s = std::uint64_t{s} << 34;
+    const bool s_in = lower <= four_s;
+    const bool next_in = four_s + (std::uint64_t{4} << 32) <= upper;
     if (s_in != next_in) return {s + next_in, k};
-    const std::uint32_t middle = 4 * s + 2;
-    const bool up = vb > middle || (vb == middle && (s & 1) != 0);
-    return {s + up, k};
+    const std::uint64_t middle = four_s + (std::uint64_t{2} << 32);
+    const bool rounds_up = vb > middle || (vb == middle && (s & 1) != 0);
+    return {s + rounds_up, k};
 }
 
 // ---------------------------------------------------------------------------
@@ -277,8 +259,27 @@ std::uint64_t eight_digits(std::uint32_t n) {
 
 constexpr std::uint64_t zeros_as_text = 0x3030303030303030u;  // '0' in every byte
 
-// A whole number's exact digits.
-char* write_whole(char* out, std::uint64_t n) {
+// Sixteen bytes of text in two words, the first byte the lowest of `low`:
+// worked on in registers and stored whole, never read back from memory.
+struct Text16 {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+inline void store(char* out, Text16 t) {
+    std::memcpy(out, &t.low, 8);
+    std::memcpy(out + 8, &t.high, 8);
+}
+
+// The text from its byte n on (n from 0 to 8).
+inline Text16 from_byte(Text16 t, int n) {
+    const Unsigned128 both = (static_cast<Unsigned128>(t.high) << 64 | t.low) >> (8 * n);
+    return {static_cast<std::uint64_t>(both), static_cast<std::uint64_t>(both >> 64)};
+}
+
+// A whole number's exact digits: the floats from 2^24 on, rare in the
+// suite's output, out of the way of the rest.
+[[gnu::noinline, gnu::cold]] char* write_whole(char* out, std::uint64_t n) {
     char text[20];
     char* p = text + sizeof text;
     do {
@@ -290,12 +291,20 @@ char* write_whole(char* out, std::uint64_t n) {
     return out + size;
 }
 
+// Zero, the infinities and NaNs, at out (after any sign).
+[[gnu::noinline, gnu::cold]] char* write_special(char* out, std::uint32_t magnitude) {
+    constexpr std::uint32_t infinity = 0x7f800000u;
+    if (magnitude == 0) {
+        out[0] = '0';
+        return out + 1;
+    }
+    std::memcpy(out, magnitude > infinity ? "nan" : "inf", 3);
+    return out + 3;
+}
+
 }  // namespace
 
 char* write_shortest_float(char* first, float v) {
-    // Every byte of the room written first: the moves below copy sixteen
-    // bytes at a time, some past the digits.
-    std::memset(first, 0, shortest_float_room);
     const auto bits = std::bit_cast<std::uint32_t>(v);
     first[0] = '-';
     char* const out = first + (bits >> 31);
@@ -308,63 +317,50 @@ char* write_shortest_float(char* first, float v) {
     // subnormals and the smallest normal, whose interval is regular, the
     // infinities and NaNs.
     constexpr std::uint32_t smallest_normal = 0x00800000u, infinity = 0x7f800000u;
-    if (magnitude - (smallest_normal + 1) >= infinity - (smallest_normal + 1)) {
-        if (magnitude >= infinity) {
-            std::memcpy(out, fraction != 0 ? "nan" : "inf", 3);
-            return out + 3;
-        }
-        if (magnitude == 0) {
-            out[0] = '0';
-            return out + 1;
-        }
+    if (magnitude - (smallest_normal + 1) >= infinity - (smallest_normal + 1)) [[unlikely]] {
+        if (magnitude >= infinity || magnitude == 0) return write_special(out, magnitude);
         if (magnitude < smallest_normal) c = fraction;
         irregular = false;
     }
     const Decimal d = shortest_decimal(c, field, irregular);
 
-    // The digits as nine, leading zeros included, at out + 1; m significant
-    // ones, the first of them at 10^e.
+    // The digits as nine, leading zeros included; m significant ones, the
+    // first of them at 10^e.
     const std::uint32_t top = d.digits / 100000000;
     const std::uint64_t rest = eight_digits(d.digits - top * 100000000);
-    char* const nine = out + 1;
-    nine[0] = static_cast<char>('0' + top);
-    const std::uint64_t rest_text = rest + zeros_as_text;
-    std::memcpy(nine + 1, &rest_text, 8);
     // The zero digits, zero bytes of the words: eight leading ones below
     // 10; the trailing ones never all eight (digits from s or s + 1 end in
     // another digit, and those of a multiple of ten are below 10^8), so
     // that rest is never zero.
-    const int lead = static_cast<int>(static_cast<unsigned>(std::countr_zero(rest << 8 | top)) / 8);
+    const std::uint64_t nine_low = rest << 8 | top;
+    const int lead = static_cast<int>(static_cast<unsigned>(std::countr_zero(nine_low)) / 8);
     const int m = 9 - lead - static_cast<int>(static_cast<unsigned>(std::countl_zero(rest | 1)) / 8);
     const int e = d.exponent + 8 - lead;
-    const char* const significant = nine + lead;
+    // The significant digits as text, '0' in every byte after them.
+    const Text16 digits = from_byte({nine_low, rest >> 56}, lead);
+    const Text16 text = {digits.low + zeros_as_text, digits.high + zeros_as_text};
     const int scientific_size = m + (m > 1) + 4;  // d.ddde+XX
 
-    char head[16];
-    std::memcpy(head, significant, 16);
     if (e < 0) {
         if (1 - e + m <= scientific_size) {  // 0.000ddd
             std::memcpy(out, "0.000000", 8);
-            std::memcpy(out + 1 - e, head, 16);
+            store(out + 1 - e, text);
             return out + 1 - e + m;
         }
     } else if (m > e + 1) {  // ddd.ddd, always shorter
-        char tail[16];
-        std::memcpy(tail, significant + e + 1, 16);
-        std::memcpy(out, head, 16);
+        store(out, text);
         out[e + 1] = '.';
-        std::memcpy(out + e + 2, tail, 16);
+        store(out + e + 2, from_byte(text, e + 1));
         return out + m + 1;
     } else if (e + 1 <= scientific_size) {  // a whole number
         // From 2^24 on the shortest digits may not be the float's own
         // (1073741800 for 1073741824): its own are written, exactly.
-        if (field > 150) return write_whole(out, std::uint64_t{c} << (field - 150));
-        std::memcpy(out, head, 16);
-        std::memcpy(out + m, "00000000", 8);
+        if (field > 150) [[unlikely]] return write_whole(out, std::uint64_t{c} << (field - 150));
+        store(out, text);  // the zeros after the digits in it: e below 8
         return out + e + 1;
     }
-    std::memcpy(out + 1, head, 16);
-    out[0] = out[1];
+    out[0] = static_cast<char>(text.low);
+    store(out + 1, text);
     out[1] = '.';
     char* const power = out + m + (m > 1);
     const int abs_e = e < 0 ? -e : e;  // at most 45
