@@ -246,15 +246,17 @@ inline Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irreg
 // in 8, every split of every lane by one product. The quotients by 100 of
 // numbers below 10^4 as a product by 10486 / 2^20, those by 10 of numbers
 // below 100 by 103 / 2^10: exact over those ranges, and each lane's product
-// stays in its lane.
+// stays in its lane. A split of x into quotient q and remainder in the lane
+// above, q + (x - b q) 2^w, is (x 2^w) - q (b 2^w - 1): one more product.
 static_assert(std::endian::native == std::endian::little);
 
-std::uint64_t eight_digits(std::uint32_t n) {
-    const std::uint64_t halves = n / 10000 | std::uint64_t{n % 10000} << 32;
+inline std::uint64_t eight_digits(std::uint32_t n) {
+    const std::uint64_t high = n / 10000;
+    const std::uint64_t halves = (std::uint64_t{n} << 32) - high * ((std::uint64_t{10000} << 32) - 1);
     const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007f0000007fu;
-    const std::uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
+    const std::uint64_t pairs = (halves << 16) - hundreds * ((100u << 16) - 1);
     const std::uint64_t tens = (pairs * 103 >> 10) & 0x000f000f000f000fu;
-    return tens | (pairs - 10 * tens) << 8;
+    return (pairs << 8) - tens * ((10u << 8) - 1);
 }
 
 constexpr std::uint64_t zeros_as_text = 0x3030303030303030u;  // '0' in every byte
@@ -271,15 +273,9 @@ inline void store(char* out, Text16 t) {
     std::memcpy(out + 8, &t.high, 8);
 }
 
-// The text from its byte n on (n from 0 to 8).
-inline Text16 from_byte(Text16 t, int n) {
-    const Unsigned128 both = (static_cast<Unsigned128>(t.high) << 64 | t.low) >> (8 * n);
-    return {static_cast<std::uint64_t>(both), static_cast<std::uint64_t>(both >> 64)};
-}
-
-// A whole number's exact digits: the floats from 2^24 on, rare in the
-// suite's output, out of the way of the rest.
-[[gnu::noinline, gnu::cold]] char* write_whole(char* out, std::uint64_t n) {
+// A whole float's exact digits, from 2^24 on (`magnitude` its bits).
+[[gnu::noinline, gnu::cold]] char* write_whole(char* out, std::uint32_t magnitude) {
+    std::uint64_t n = std::uint64_t{(magnitude & 0x7fffffu) | 0x800000u} << ((magnitude >> 23) - 150);
     char text[20];
     char* p = text + sizeof text;
     do {
@@ -291,54 +287,34 @@ inline Text16 from_byte(Text16 t, int n) {
     return out + size;
 }
 
-// Zero, the infinities and NaNs, at out (after any sign).
-[[gnu::noinline, gnu::cold]] char* write_special(char* out, std::uint32_t magnitude) {
-    constexpr std::uint32_t infinity = 0x7f800000u;
-    if (magnitude == 0) {
-        out[0] = '0';
-        return out + 1;
-    }
-    std::memcpy(out, magnitude > infinity ? "nan" : "inf", 3);
-    return out + 3;
-}
-
-}  // namespace
-
-char* write_shortest_float(char* first, float v) {
-    const auto bits = std::bit_cast<std::uint32_t>(v);
-    first[0] = '-';
-    char* const out = first + (bits >> 31);
-    const std::uint32_t magnitude = bits & 0x7fffffffu;
-    const std::uint32_t fraction = bits & 0x7fffffu;
-    const std::uint32_t field = magnitude >> 23;
-    std::uint32_t c = fraction | std::uint32_t{1} << 23;
-    bool irregular = fraction == 0;
-    // Apart from the normal floats above the smallest: zero, the
-    // subnormals and the smallest normal, whose interval is regular, the
-    // infinities and NaNs.
-    constexpr std::uint32_t smallest_normal = 0x00800000u, infinity = 0x7f800000u;
-    if (magnitude - (smallest_normal + 1) >= infinity - (smallest_normal + 1)) [[unlikely]] {
-        if (magnitude >= infinity || magnitude == 0) return write_special(out, magnitude);
-        if (magnitude < smallest_normal) c = fraction;
-        irregular = false;
-    }
-    const Decimal d = shortest_decimal(c, field, irregular);
-
-    // The digits as nine, leading zeros included; m significant ones, the
-    // first of them at 10^e.
+// d as text at out, fixed or scientific. `large`: v may be 2^24 or more
+// (its bits `magnitude`), and a whole number is then written with its own
+// digits.
+template <bool large>
+inline char* write_decimal(char* out, Decimal d, [[maybe_unused]] std::uint32_t magnitude) {
+    // The digits as nine, a first one (0 to 2) and eight; m significant
+    // ones, the first of them at 10^e.
     const std::uint32_t top = d.digits / 100000000;
     const std::uint64_t rest = eight_digits(d.digits - top * 100000000);
-    // The zero digits, zero bytes of the words: eight leading ones below
-    // 10; the trailing ones never all eight (digits from s or s + 1 end in
-    // another digit, and those of a multiple of ten are below 10^8), so
-    // that rest is never zero.
-    const std::uint64_t nine_low = rest << 8 | top;
-    const int lead = static_cast<int>(static_cast<unsigned>(std::countr_zero(nine_low)) / 8);
+    // The zero digits are zero bytes of the words. The trailing ones never
+    // all eight (digits from s or s + 1 end in another digit, and those of
+    // a multiple of ten are below 10^8), so that rest is never zero; nor
+    // are the leading ones, when top is 0, as d is at least 1.
+    Text16 text{};
+    int lead = 0;
+    if (top != 0) {
+        text = {rest << 8 | top, rest >> 56};
+    } else {
+        // (The top bit, never set in digits of 0 to 9, spares a test for 0.)
+        const int zeros = static_cast<int>(static_cast<unsigned>(std::countr_zero(rest | std::uint64_t{1} << 63)) / 8);
+        text = {rest >> (8 * zeros), 0};
+        lead = 1 + zeros;
+    }
     const int m = 9 - lead - static_cast<int>(static_cast<unsigned>(std::countl_zero(rest | 1)) / 8);
     const int e = d.exponent + 8 - lead;
-    // The significant digits as text, '0' in every byte after them.
-    const Text16 digits = from_byte({nine_low, rest >> 56}, lead);
-    const Text16 text = {digits.low + zeros_as_text, digits.high + zeros_as_text};
+    // '0' in every byte after the digits.
+    text.low += zeros_as_text;
+    text.high += zeros_as_text;
     const int scientific_size = m + (m > 1) + 4;  // d.ddde+XX
 
     if (e < 0) {
@@ -348,14 +324,20 @@ char* write_shortest_float(char* first, float v) {
             return out + 1 - e + m;
         }
     } else if (m > e + 1) {  // ddd.ddd, always shorter
+        // The digits after the point, at most 8 as e + 1 is at least 1:
+        // the text from its byte e + 1 on (8 e + 8 as two shifts, as it may
+        // be 64).
+        const std::uint64_t after_point = (text.low >> (8 * e) >> 8) | text.high << (56 - 8 * e);
         store(out, text);
         out[e + 1] = '.';
-        store(out + e + 2, from_byte(text, e + 1));
+        std::memcpy(out + e + 2, &after_point, 8);
         return out + m + 1;
     } else if (e + 1 <= scientific_size) {  // a whole number
         // From 2^24 on the shortest digits may not be the float's own
         // (1073741800 for 1073741824): its own are written, exactly.
-        if (field > 150) [[unlikely]] return write_whole(out, std::uint64_t{c} << (field - 150));
+        if constexpr (large) {
+            if (magnitude >> 23 > 150) return write_whole(out, magnitude);
+        }
         store(out, text);  // the zeros after the digits in it: e below 8
         return out + e + 1;
     }
@@ -369,6 +351,45 @@ char* write_shortest_float(char* first, float v) {
     power[2] = static_cast<char>('0' + abs_e / 10);
     power[3] = static_cast<char>('0' + abs_e % 10);
     return power + 4;
+}
+
+constexpr std::uint32_t smallest_normal = 0x00800000u, infinity = 0x7f800000u;
+
+// The floats that write_shortest_float leaves aside, at out (after any
+// sign): zero, the subnormals and the smallest normal, whose interval is
+// regular, the floats from 10^7 on, the infinities and NaNs.
+[[gnu::noinline, gnu::cold]] char* write_rare(char* out, std::uint32_t magnitude) {
+    if (magnitude == 0) {
+        out[0] = '0';
+        return out + 1;
+    }
+    if (magnitude >= infinity) {
+        std::memcpy(out, magnitude > infinity ? "nan" : "inf", 3);
+        return out + 3;
+    }
+    const std::uint32_t fraction = magnitude & 0x7fffffu;
+    const std::uint32_t field = magnitude >> 23;
+    const bool normal = magnitude > smallest_normal;
+    const std::uint32_t c = magnitude >= smallest_normal ? fraction | smallest_normal : fraction;
+    return write_decimal<true>(out, shortest_decimal(c, field, normal && fraction == 0), magnitude);
+}
+
+}  // namespace
+
+char* write_shortest_float(char* first, float v) {
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    first[0] = '-';
+    char* const out = first + (bits >> 31);
+    const std::uint32_t magnitude = bits & 0x7fffffffu;
+    // The normal floats above the smallest and below 10^7 here, whose
+    // whole numbers are their own digits (below 2^24); the rest aside.
+    constexpr std::uint32_t ten_million = std::bit_cast<std::uint32_t>(1e7f);
+    if (magnitude - (smallest_normal + 1) >= ten_million - (smallest_normal + 1)) [[unlikely]] {
+        return write_rare(out, magnitude);
+    }
+    const std::uint32_t fraction = bits & 0x7fffffu;
+    const Decimal d = shortest_decimal(fraction | smallest_normal, magnitude >> 23, fraction == 0);
+    return write_decimal<false>(out, d, magnitude);
 }
 
 }  // namespace riego
