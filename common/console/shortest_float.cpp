@@ -124,11 +124,10 @@ constexpr bool logarithms_exact() {
 }
 static_assert(logarithms_exact());
 
-// G = 10^-k 2^(q + 59) rounded up, floor + 1: never below the true value,
+// G = 10^-k 2^(q + 60) rounded up, floor + 1: never below the true value,
 // above it by at most one unit. 10^-k 2^q is from 1 to 10 (from 4/3 to
-// 40/3 with a power of two's k), so G is from 2^59 to under 2^63, and 2G
-// fits in 64 bits.
-constexpr int power_shift = 59;
+// 40/3 with a power of two's k), so G is from 2^60 to under 2^64.
+constexpr int power_shift = 60;
 
 constexpr std::uint64_t scaled_power(int q, int k) {
     const int twos = q + power_shift;
@@ -138,17 +137,15 @@ constexpr std::uint64_t scaled_power(int q, int k) {
     const Wide floor_value = k > 0 ? scaled_by_ten(scaled_by_two(wide(1), twos), -k)
                                    : scaled_by_two(scaled_by_ten(wide(1), -k), twos);
     const int bits = bit_length(floor_value);
-    if (bits < power_shift + 1 || bits > 63 || low_64(floor_value) + 1 >= std::uint64_t{1} << 63) throw "G out of range";
+    if (bits < power_shift + 1 || bits > 64 || low_64(floor_value) == ~std::uint64_t{0}) throw "G out of range";
     return low_64(floor_value) + 1;
 }
 
-// For each exponent field of a float (the subnormals' 0 as 1), and again
-// from 256 on for the powers of two: k, and the steps from 4c G to the
-// ends of the interval, (4c + 2) G above and (4c - 2) G or, for a power of
-// two, (4c - 1) G below: looked up rather than worked out for every float.
+// k and G of shortest_decimal for each exponent field of a float (the
+// subnormals' 0 as 1), and again from 256 on for the powers of two: looked
+// up rather than worked out for every float.
 struct Scalings {
-    std::array<std::uint64_t, 512> up{};    // 2G
-    std::array<std::uint64_t, 512> down{};  // 2G, or G for a power of two
+    std::array<std::uint64_t, 512> g{};
     std::array<std::int8_t, 512> k{};
 };
 
@@ -159,9 +156,7 @@ constexpr Scalings scalings = [] {
         for (const int irregular : {0, 1}) {
             const int k = irregular != 0 ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
             const auto i = static_cast<std::size_t>(field + 256 * irregular);
-            const std::uint64_t g = scaled_power(q, k);
-            t.up[i] = 2 * g;
-            t.down[i] = irregular != 0 ? g : 2 * g;
+            t.g[i] = scaled_power(q, k);
             t.k[i] = static_cast<std::int8_t>(k);
         }
     }
@@ -193,28 +188,28 @@ __extension__ using Unsigned128 = unsigned __int128;
 // the fewest digits. Otherwise the one of s and s + 1 inside, or the nearer,
 // the even one halfway. `field` is the float's exponent field.
 //
-// The scaled values are x = p 2^-64 with p = g m, m = 4c 2^h for v and
-// m -+ 2 2^h for the ends (m - 2^h below for a power of two): one product,
-// v's, and the ends' from it less and plus g shifted, the same products
-// exactly. x is four times v or an end scaled by 10^-k, below 2^30, and is
-// compared with whole numbers n as floor(p 2^-32) with n 2^32. g exceeds
-// the true power by under one unit, so x by under m 2^-64 < 2^-34: a
-// fraction under 2^-32 is that excess alone, as a scaled float that is not
-// whole is never so near a whole number (every float is held to
-// std::to_chars by tests/tools/shortest_check.cpp, and comes out right
-// still with a cut at 2^-28, not at 2^-24), and the cut at 2^-32 drops it.
+// The scaled values: x = n 10^-k 2^q, with n = 4c for v and 4c -+ 2 for the
+// ends (4c - 1 below for a power of two), is four times v or an end scaled
+// by 10^-k, below 2^30. Its product by G, floor(n 2^36 G 2^-64), is x in
+// units of 2^-32, the fraction under them dropped: one product each, the
+// high word alone. G exceeds the true value by under one unit, so x by
+// under n 2^-60 < 2^-34: a fraction under 2^-32 is that excess alone, as a
+// scaled float that is not whole is never so near a whole number (every
+// float is held to std::to_chars by tests/tools/shortest_check.cpp, and
+// comes out right still with a cut at 2^-28, not at 2^-24), and the cut
+// drops it. x is compared with whole numbers n as with n 2^32.
+inline std::uint64_t scaled(std::uint64_t g, std::uint32_t n) {
+    return static_cast<std::uint64_t>(static_cast<Unsigned128>(g) * (std::uint64_t{n} << (96 - power_shift)) >> 64);
+}
+
 inline Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irregular) {
     const std::size_t i = field + (irregular ? 256u : 0u);
     const int k = scalings.k[i];
-    const std::uint64_t up = scalings.up[i];
-    const Unsigned128 p = static_cast<Unsigned128>(up) * (2 * c);  // 4c G
-    const Unsigned128 pl = p - scalings.down[i];
-    const Unsigned128 pr = p + up;
-    constexpr int cut = power_shift - 32;
-    // In units of 2^-32, the fraction under them dropped.
-    const auto vb = static_cast<std::uint64_t>(p >> cut);
-    const auto vbl = static_cast<std::uint64_t>(pl >> cut);
-    const auto vbr = static_cast<std::uint64_t>(pr >> cut);
+    const std::uint64_t g = scalings.g[i];
+    const std::uint32_t cb = 4 * c;
+    const std::uint64_t vb = scaled(g, cb);
+    const std::uint64_t vbl = scaled(g, cb - 2 + static_cast<std::uint32_t>(irregular));
+    const std::uint64_t vbr = scaled(g, cb + 2);
     // 4n inside the interval is lower <= 4n 2^32 <= upper.
     const std::uint64_t open = c & 1;
     const std::uint64_t lower = vbl + open;
@@ -227,12 +222,16 @@ inline Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irreg
     const bool next_tens_in = forty_tens + (std::uint64_t{40} << 32) <= upper;
     if (tens_in || next_tens_in) return {tens + next_tens_in, k + 1};
 
+    // The nearer of s and s + 1, the even one halfway (vb at the middle,
+    // whole), is inside the interval but where s is below it: x is within
+    // a half of it, and the interval reaches at least a half above x and,
+    // but for a power of two, below. Below a power of two's it is s + 1,
+    // nearer than three quarters to x while the interval reaches at least
+    // two thirds above.
     const std::uint64_t four_s = std::uint64_t{s} << 34;
     const bool s_in = lower <= four_s;
-    const bool next_in = four_s + (std::uint64_t{4} << 32) <= upper;
-    if (s_in != next_in) return {s + next_in, k};
     const std::uint64_t middle = four_s + (std::uint64_t{2} << 32);
-    const bool rounds_up = vb > middle || (vb == middle && (s & 1) != 0);
+    const bool rounds_up = vb + (s & 1) > middle || !s_in;
     return {s + rounds_up, k};
 }
 
