@@ -314,10 +314,10 @@ inline char* write_decimal(char* out, Decimal d, [[maybe_unused]] std::uint32_t 
     // '0' in every byte after the digits.
     text.low += zeros_as_text;
     text.high += zeros_as_text;
-    const int scientific_size = m + (m > 1) + 4;  // d.ddde+XX
+    const auto scientific_size = [m] { return m + (m > 1) + 4; };  // d.ddde+XX
 
     if (e < 0) {
-        if (1 - e + m <= scientific_size) {  // 0.000ddd
+        if (1 - e + m <= scientific_size()) {  // 0.000ddd
             std::memcpy(out, "0.000000", 8);
             store(out + 1 - e, text);
             return out + 1 - e + m;
@@ -331,7 +331,7 @@ inline char* write_decimal(char* out, Decimal d, [[maybe_unused]] std::uint32_t 
         out[e + 1] = '.';
         std::memcpy(out + e + 2, &after_point, 8);
         return out + m + 1;
-    } else if (e + 1 <= scientific_size) {  // a whole number
+    } else if (e + 1 <= scientific_size()) {  // a whole number
         // From 2^24 on the shortest digits may not be the float's own
         // (1073741800 for 1073741824): its own are written, exactly.
         if constexpr (large) {
