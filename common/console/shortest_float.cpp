@@ -291,26 +291,29 @@ inline void store(char* out, Text16 t) {
 // digits.
 template <bool large>
 inline char* write_decimal(char* out, Decimal d, [[maybe_unused]] std::uint32_t magnitude) {
-    // The digits as nine, a first one (0 to 2) and eight; m significant
-    // ones, the first of them at 10^e.
-    const std::uint32_t top = d.digits / 100000000;
-    const std::uint64_t rest = eight_digits(d.digits - top * 100000000);
-    // The zero digits are zero bytes of the words. The trailing ones never
-    // all eight (digits from s or s + 1 end in another digit, and those of
-    // a multiple of ten are below 10^8), so that rest is never zero; nor
-    // are the leading ones, when top is 0, as d is at least 1.
+    // m significant digits, the first of them at 10^e, as text in the
+    // bytes of two words; zero digits are zero bytes.
     Text16 text{};
-    int lead = 0;
-    if (top != 0) {
-        text = {rest << 8 | top, rest >> 56};
+    int m = 9;
+    int e = d.exponent + 8;
+    if (d.digits >= 100000000) {
+        // Nine digits: eight of d / 10 (10^7 at least: no leading zero),
+        // and the last, never 0 (nine digits come from s or s + 1, which
+        // end in another digit: a multiple of ten inside the interval is
+        // taken first).
+        const std::uint32_t tenth = d.digits / 10;
+        text = {eight_digits(tenth), d.digits - 10 * tenth};
     } else {
-        // (The top bit, never set in digits of 0 to 9, spares a test for 0.)
-        const int zeros = static_cast<int>(static_cast<unsigned>(std::countr_zero(rest | std::uint64_t{1} << 63)) / 8);
-        text = {rest >> (8 * zeros), 0};
-        lead = 1 + zeros;
+        // Eight at most: those of d, d at least 1, less the leading zeros
+        // (the top bit, never set in digits of 0 to 9, spares a test for
+        // 0) and the trailing ones (a multiple of ten's may end in zeros,
+        // never in eight).
+        const std::uint64_t eight = eight_digits(d.digits);
+        const int lead = static_cast<int>(static_cast<unsigned>(std::countr_zero(eight | std::uint64_t{1} << 63)) / 8);
+        text = {eight >> (8 * lead), 0};
+        m = 8 - lead - static_cast<int>(static_cast<unsigned>(std::countl_zero(eight | 1)) / 8);
+        e -= 1 + lead;
     }
-    const int m = 9 - lead - static_cast<int>(static_cast<unsigned>(std::countl_zero(rest | 1)) / 8);
-    const int e = d.exponent + 8 - lead;
     // '0' in every byte after the digits.
     text.low += zeros_as_text;
     text.high += zeros_as_text;
