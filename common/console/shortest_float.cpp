@@ -224,10 +224,10 @@ inline Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irreg
 
     // The nearer of s and s + 1, the even one halfway (vb at the middle,
     // whole), is inside the interval but where s is below it: x is within
-    // a half of it, and the interval reaches at least a half above x and,
-    // but for a power of two, below. Below a power of two's it is s + 1,
-    // nearer than three quarters to x while the interval reaches at least
-    // two thirds above.
+    // a half of it, and the interval, of width w at least 1, reaches w / 2
+    // above x and, but for a power of two, below. A power of two's reaches
+    // w / 4 below, w at least 4/3: where s is below it, s + 1 is within
+    // 1 - w / 4 of x, no more than the w / 2 above.
     const std::uint64_t four_s = std::uint64_t{s} << 34;
     const bool s_in = lower <= four_s;
     const std::uint64_t middle = four_s + (std::uint64_t{2} << 32);
