@@ -11,7 +11,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // The floors of logarithms that place a float's interval among the powers of
 // ten, as products by a binary fraction of the logarithm (log10 2 as
-// 1262611 / 2^22, log10 4/3 as 524031 / 2^22, log2 10 as 1741647 / 2^19),
+// 1262611 / 2^22, log10 4/3 as 524031 / 2^22),
 // exact over the exponents of the floats: checked below against the powers
 // themselves, at compile time.
 
@@ -20,14 +20,10 @@ constexpr int floor_log10_pow2(int q) { return (q * 1262611) >> 22; }
 // floor(log10 (3/4 2^q)): the interval of a power of two is a quarter of an
 // ulp below, half an ulp above.
 constexpr int floor_log10_three_quarters_pow2(int q) { return (q * 1262611 - 524031) >> 22; }
-// floor(log2 10^e)
-constexpr int floor_log2_pow10(int e) { return (e * 1741647) >> 19; }
 
 // The float v = c 2^q: c below 2^24, q from -149 (the subnormals') to 104.
 constexpr int q_min = -149;
 constexpr int q_max = 254 - 150;
-constexpr int k_min = floor_log10_pow2(q_min);
-constexpr int k_max = floor_log10_pow2(q_max);
 
 // ---------------------------------------------------------------------------
 // A non-negative integer of 256 bits, for the exact arithmetic of the table
@@ -126,13 +122,6 @@ constexpr bool logarithms_of_powers_of_two_exact(int q_from, int q_to) {
     }
     return true;
 }
-constexpr bool logarithms_of_powers_of_ten_exact(int k_from, int k_to) {
-    for (int k = k_from; k <= k_to; ++k) {
-        const int b = floor_log2_pow10(-k);  // 2^b <= 10^-k < 2^(b+1)
-        if (less_scaled(1, 0, -k, 1, b, 0) || !less_scaled(1, 0, -k, 1, b + 1, 0)) return false;
-    }
-    return true;
-}
 // In pieces, each within the compilers' step limit for one constant
 // expression (clang's, where the sanitizers' build meets it, is the
 // tighter).
@@ -141,50 +130,30 @@ static_assert(logarithms_of_powers_of_two_exact(-99, -50));
 static_assert(logarithms_of_powers_of_two_exact(-49, 0));
 static_assert(logarithms_of_powers_of_two_exact(1, 50));
 static_assert(logarithms_of_powers_of_two_exact(51, q_max));
-static_assert(logarithms_of_powers_of_ten_exact(k_min - 1, -30));
-static_assert(logarithms_of_powers_of_ten_exact(-29, 0));
-static_assert(logarithms_of_powers_of_ten_exact(1, k_max));
 
-// The shift h of shortest_decimal, q + floor(log2 10^-k) + 1, is 1 to 4 for
-// every exponent; and the powers of two's k stays in the table.
-constexpr bool shifts_in_range() {
-    for (int q = q_min; q <= q_max; ++q) {
-        for (const int k : {floor_log10_pow2(q), floor_log10_three_quarters_pow2(q)}) {
-            const int h = q + floor_log2_pow10(-k) + 1;
-            if (h < 1 || h > 4) return false;
-        }
-    }
-    return floor_log10_three_quarters_pow2(q_min + 1) >= k_min;
-}
-static_assert(shifts_in_range());
+// G = 10^-k 2^(q + 60) rounded up, floor + 1: never below the true value,
+// above it by at most one unit. 10^-k 2^q is from 1 to 10 (from 4/3 to
+// 40/3 with a power of two's k), so G is from 2^60 to under 2^64.
+constexpr int power_shift = 60;
 
-// g(k): 10^-k as a 64-bit number with its first bit at 2^63, rounded up:
-// floor(10^-k 2^(63 - b)) + 1 with b = floor(log2 10^-k). Never below the
-// true power, and above it by at most one unit of its last bit.
-constexpr std::uint64_t power_of_ten_64(int k) {
-    const int b = floor_log2_pow10(-k);
-    // floor(10^-k 2^(63 - b)): 2^(63 - b) divided by 10^k when k > 0 (a
+constexpr std::uint64_t scaled_power(int q, int k) {
+    const int twos = q + power_shift;
+    // 2^twos divided by 10^k when k > 0 (twos is then positive, and a
     // floor of floors is the floor), 10^-k scaled by the power of two
     // otherwise.
-    const Wide floor_value = k > 0 ? scaled_by_ten(scaled_by_two(wide(1), 63 - b), -k)
-                                   : scaled_by_two(scaled_by_ten(wide(1), -k), 63 - b);
-    if (bit_length(floor_value) != 64 || low_64(floor_value) == ~std::uint64_t{0}) throw "not a 64-bit power";
+    const Wide floor_value = k > 0 ? scaled_by_ten(scaled_by_two(wide(1), twos), -k)
+                                   : scaled_by_two(scaled_by_ten(wide(1), -k), twos);
+    const int bits = bit_length(floor_value);
+    if (bits < power_shift + 1 || bits > 64 || low_64(floor_value) == ~std::uint64_t{0}) throw "G out of range";
     return low_64(floor_value) + 1;
 }
 
-constexpr auto powers_of_ten = [] {
-    std::array<std::uint64_t, k_max - k_min + 1> table{};
-    for (int k = k_min; k <= k_max; ++k) table[static_cast<std::size_t>(k - k_min)] = power_of_ten_64(k);
-    return table;
-}();
-
-// k, h and g of shortest_decimal for each exponent field of a float (the
+// k and G of shortest_decimal for each exponent field of a float (the
 // subnormals' 0 as 1), and again from 256 on for the powers of two: looked
 // up rather than worked out for every float.
 struct Scalings {
     std::array<std::uint64_t, 512> g{};
     std::array<std::int8_t, 512> k{};
-    std::array<std::uint8_t, 512> h{};
 };
 
 constexpr Scalings scalings = [] {
@@ -194,9 +163,8 @@ constexpr Scalings scalings = [] {
         for (const int irregular : {0, 1}) {
             const int k = irregular != 0 ? floor_log10_three_quarters_pow2(q) : floor_log10_pow2(q);
             const auto i = static_cast<std::size_t>(field + 256 * irregular);
-            t.g[i] = powers_of_ten[static_cast<std::size_t>(k - k_min)];
+            t.g[i] = scaled_power(q, k);
             t.k[i] = static_cast<std::int8_t>(k);
-            t.h[i] = static_cast<std::uint8_t>(q + floor_log2_pow10(-k) + 1);
         }
     }
     return t;
@@ -218,19 +186,6 @@ struct Decimal {
 #endif
 __extension__ using Unsigned128 = unsigned __int128;
 
-// x = m 2^-64 g, with m = cb 2^h, is four times a bound or v itself scaled
-// by 10^-k (below 2^30); returns it rounded to odd: floor(x), with the last
-// bit set when x is not whole, so that comparing it with an even number
-// compares x itself. g exceeds the true power by under one unit, so x by
-// under m 2^-64 < 2^-34: a fraction under 2^-32 is that excess alone, as
-// a scaled float that is not whole is never so near a whole number (every
-// float is held to std::to_chars by tests/tools/shortest_check.cpp, and
-// comes out right still with a cut at 2^-28, not at 2^-24).
-inline std::uint32_t scaled_to_odd(std::uint64_t g, std::uint32_t m) {
-    const Unsigned128 p = static_cast<Unsigned128>(g) * m;
-    return static_cast<std::uint32_t>(p >> 64) | static_cast<std::uint32_t>((static_cast<std::uint64_t>(p) >> 32) != 0);
-}
-
 // v = c 2^q, not zero. Its rounding interval runs from half an ulp below to
 // half above (a quarter below for a power of two above the smallest normal,
 // `irregular`), its ends included when c is even, since a decimal halfway
@@ -239,32 +194,52 @@ inline std::uint32_t scaled_to_odd(std::uint64_t g, std::uint32_t m) {
 // 10^-k) or s + 1, and at most one multiple of ten, which, when there, has
 // the fewest digits. Otherwise the one of s and s + 1 inside, or the nearer,
 // the even one halfway. `field` is the float's exponent field.
-Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irregular) {
+//
+// The scaled values: x = n 10^-k 2^q, with n = 4c for v and 4c -+ 2 for the
+// ends (4c - 1 below for a power of two), is four times v or an end scaled
+// by 10^-k, below 2^30. Its product by G, floor(n 2^36 G 2^-64), is x in
+// units of 2^-32, the fraction under them dropped: one product each, the
+// high word alone. G exceeds the true value by under one unit, so x by
+// under n 2^-60 < 2^-34: a fraction under 2^-32 is that excess alone, as a
+// scaled float that is not whole is never so near a whole number (every
+// float is held to std::to_chars by tests/tools/shortest_check.cpp, and
+// comes out right still with a cut at 2^-28, not at 2^-24), and the cut
+// drops it. x is compared with whole numbers n as with n 2^32.
+inline std::uint64_t scaled(std::uint64_t g, std::uint32_t n) {
+    return static_cast<std::uint64_t>(static_cast<Unsigned128>(g) * (std::uint64_t{n} << (96 - power_shift)) >> 64);
+}
+
+inline Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irregular) {
     const std::size_t i = field + (irregular ? 256u : 0u);
     const int k = scalings.k[i];
-    const int h = scalings.h[i];  // 1 to 4: 4c 2^h below 2^30
     const std::uint64_t g = scalings.g[i];
-    const std::uint32_t cb = c << 2;
-    const std::uint32_t vb = scaled_to_odd(g, cb << h);
-    const std::uint32_t vbl = scaled_to_odd(g, (cb - 2 + static_cast<std::uint32_t>(irregular)) << h);
-    const std::uint32_t vbr = scaled_to_odd(g, (cb + 2) << h);
-    // 4n inside the interval is lower <= 4n <= upper.
-    const std::uint32_t open = c & 1;
-    const std::uint32_t lower = vbl + open;
-    const std::uint32_t upper = vbr - open;
+    const std::uint32_t cb = 4 * c;
+    const std::uint64_t vb = scaled(g, cb);
+    const std::uint64_t vbl = scaled(g, cb - 2 + static_cast<std::uint32_t>(irregular));
+    const std::uint64_t vbr = scaled(g, cb + 2);
+    // 4n inside the interval is lower <= 4n 2^32 <= upper.
+    const std::uint64_t open = c & 1;
+    const std::uint64_t lower = vbl + open;
+    const std::uint64_t upper = vbr - open;
 
-    const std::uint32_t s = vb >> 2;
+    const auto s = static_cast<std::uint32_t>(vb >> 34);
     const std::uint32_t tens = s / 10;
-    const bool tens_in = lower <= 40 * tens;
-    const bool next_tens_in = 40 * tens + 40 <= upper;
+    const std::uint64_t forty_tens = std::uint64_t{40 * tens} << 32;
+    const bool tens_in = lower <= forty_tens;
+    const bool next_tens_in = forty_tens + (std::uint64_t{40} << 32) <= upper;
     if (tens_in || next_tens_in) return {tens + next_tens_in, k + 1};
 
-    const bool s_in = lower <= 4 * s;
-    const bool next_in = 4 * s + 4 <= upper;
-    if (s_in != next_in) return {s + next_in, k};
-    const std::uint32_t middle = 4 * s + 2;
-    const bool up = vb > middle || (vb == middle && (s & 1) != 0);
-    return {s + up, k};
+    // The nearer of s and s + 1, the even one halfway (vb at the middle,
+    // whole), is inside the interval but where s is below it: x is within
+    // a half of it, and the interval, of width w at least 1, reaches w / 2
+    // above x and, but for a power of two, below. A power of two's reaches
+    // w / 4 below, w at least 4/3: where s is below it, s + 1 is within
+    // 1 - w / 4 of x, no more than the w / 2 above.
+    const std::uint64_t four_s = std::uint64_t{s} << 34;
+    const bool s_in = lower <= four_s;
+    const std::uint64_t middle = four_s + (std::uint64_t{2} << 32);
+    const bool rounds_up = vb + (s & 1) > middle || !s_in;
+    return {s + rounds_up, k};
 }
 
 // ---------------------------------------------------------------------------
@@ -277,21 +252,36 @@ Decimal shortest_decimal(std::uint32_t c, std::uint32_t field, bool irregular) {
 // in 8, every split of every lane by one product. The quotients by 100 of
 // numbers below 10^4 as a product by 10486 / 2^20, those by 10 of numbers
 // below 100 by 103 / 2^10: exact over those ranges, and each lane's product
-// stays in its lane.
+// stays in its lane. A split of x into quotient q and remainder in the lane
+// above, q + (x - b q) 2^w, is (x 2^w) - q (b 2^w - 1): one more product.
 static_assert(std::endian::native == std::endian::little);
 
-std::uint64_t eight_digits(std::uint32_t n) {
-    const std::uint64_t halves = n / 10000 | std::uint64_t{n % 10000} << 32;
+inline std::uint64_t eight_digits(std::uint32_t n) {
+    const std::uint64_t high = n / 10000;
+    const std::uint64_t halves = (std::uint64_t{n} << 32) - high * ((std::uint64_t{10000} << 32) - 1);
     const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007f0000007fu;
-    const std::uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
+    const std::uint64_t pairs = (halves << 16) - hundreds * ((100u << 16) - 1);
     const std::uint64_t tens = (pairs * 103 >> 10) & 0x000f000f000f000fu;
-    return tens | (pairs - 10 * tens) << 8;
+    return (pairs << 8) - tens * ((10u << 8) - 1);
 }
 
 constexpr std::uint64_t zeros_as_text = 0x3030303030303030u;  // '0' in every byte
 
-// A whole number's exact digits.
-char* write_whole(char* out, std::uint64_t n) {
+// Sixteen bytes of text in two words, the first byte the lowest of `low`:
+// worked on in registers and stored whole, never read back from memory.
+struct Text16 {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+inline void store(char* out, Text16 t) {
+    std::memcpy(out, &t.low, 8);
+    std::memcpy(out + 8, &t.high, 8);
+}
+
+// A whole float's exact digits, from 2^24 on (`magnitude` its bits).
+[[gnu::noinline, gnu::cold]] char* write_whole(char* out, std::uint32_t magnitude) {
+    std::uint64_t n = std::uint64_t{(magnitude & 0x7fffffu) | 0x800000u} << ((magnitude >> 23) - 150);
     char text[20];
     char* p = text + sizeof text;
     do {
@@ -303,81 +293,65 @@ char* write_whole(char* out, std::uint64_t n) {
     return out + size;
 }
 
-}  // namespace
-
-char* write_shortest_float(char* first, float v) {
-    // Every byte of the room written first: the moves below copy sixteen
-    // bytes at a time, some past the digits.
-    std::memset(first, 0, shortest_float_room);
-    const auto bits = std::bit_cast<std::uint32_t>(v);
-    first[0] = '-';
-    char* const out = first + (bits >> 31);
-    const std::uint32_t magnitude = bits & 0x7fffffffu;
-    const std::uint32_t fraction = bits & 0x7fffffu;
-    const std::uint32_t field = magnitude >> 23;
-    std::uint32_t c = fraction | std::uint32_t{1} << 23;
-    bool irregular = fraction == 0;
-    // Apart from the normal floats above the smallest: zero, the
-    // subnormals and the smallest normal, whose interval is regular, the
-    // infinities and NaNs.
-    constexpr std::uint32_t smallest_normal = 0x00800000u, infinity = 0x7f800000u;
-    if (magnitude - (smallest_normal + 1) >= infinity - (smallest_normal + 1)) {
-        if (magnitude >= infinity) {
-            std::memcpy(out, fraction != 0 ? "nan" : "inf", 3);
-            return out + 3;
-        }
-        if (magnitude == 0) {
-            out[0] = '0';
-            return out + 1;
-        }
-        if (magnitude < smallest_normal) c = fraction;
-        irregular = false;
+// d as text at out, fixed or scientific. `large`: v may be 2^24 or more
+// (its bits `magnitude`), and a whole number is then written with its own
+// digits.
+template <bool large>
+inline char* write_decimal(char* out, Decimal d, [[maybe_unused]] std::uint32_t magnitude) {
+    // m significant digits, the first of them at 10^e, as text in the
+    // bytes of two words; zero digits are zero bytes.
+    Text16 text{};
+    int m = 9;
+    int e = d.exponent + 8;
+    if (d.digits >= 100000000) {
+        // Nine digits: eight of d / 10 (10^7 at least: no leading zero),
+        // and the last, never 0 (nine digits come from s or s + 1, which
+        // end in another digit: a multiple of ten inside the interval is
+        // taken first).
+        const std::uint32_t tenth = d.digits / 10;
+        text = {eight_digits(tenth), d.digits - 10 * tenth};
+    } else {
+        // Eight at most: those of d, d at least 1, less the leading zeros
+        // (the top bit, never set in digits of 0 to 9, spares a test for
+        // 0) and the trailing ones (a multiple of ten's may end in zeros,
+        // never in eight).
+        const std::uint64_t eight = eight_digits(d.digits);
+        const int lead = static_cast<int>(static_cast<unsigned>(std::countr_zero(eight | std::uint64_t{1} << 63)) / 8);
+        text = {eight >> (8 * lead), 0};
+        m = 8 - lead - static_cast<int>(static_cast<unsigned>(std::countl_zero(eight | 1)) / 8);
+        e -= 1 + lead;
     }
-    const Decimal d = shortest_decimal(c, field, irregular);
+    // '0' in every byte after the digits.
+    text.low += zeros_as_text;
+    text.high += zeros_as_text;
+    const auto scientific_size = [m] { return m + (m > 1) + 4; };  // d.ddde+XX
 
-    // The digits as nine, leading zeros included, at out + 1; m significant
-    // ones, the first of them at 10^e.
-    const std::uint32_t top = d.digits / 100000000;
-    const std::uint64_t rest = eight_digits(d.digits - top * 100000000);
-    char* const nine = out + 1;
-    nine[0] = static_cast<char>('0' + top);
-    const std::uint64_t rest_text = rest + zeros_as_text;
-    std::memcpy(nine + 1, &rest_text, 8);
-    // The zero digits, zero bytes of the words: eight leading ones below
-    // 10; the trailing ones never all eight (digits from s or s + 1 end in
-    // another digit, and those of a multiple of ten are below 10^8), so
-    // that rest is never zero.
-    const int lead = static_cast<int>(static_cast<unsigned>(std::countr_zero(rest << 8 | top)) / 8);
-    const int m = 9 - lead - static_cast<int>(static_cast<unsigned>(std::countl_zero(rest | 1)) / 8);
-    const int e = d.exponent + 8 - lead;
-    const char* const significant = nine + lead;
-    const int scientific_size = m + (m > 1) + 4;  // d.ddde+XX
-
-    char head[16];
-    std::memcpy(head, significant, 16);
     if (e < 0) {
-        if (1 - e + m <= scientific_size) {  // 0.000ddd
+        if (1 - e + m <= scientific_size()) {  // 0.000ddd
             std::memcpy(out, "0.000000", 8);
-            std::memcpy(out + 1 - e, head, 16);
+            store(out + 1 - e, text);
             return out + 1 - e + m;
         }
     } else if (m > e + 1) {  // ddd.ddd, always shorter
-        char tail[16];
-        std::memcpy(tail, significant + e + 1, 16);
-        std::memcpy(out, head, 16);
+        // The digits after the point, at most 8 as e + 1 is at least 1:
+        // the text from its byte e + 1 on (8 e + 8 as two shifts, as it may
+        // be 64).
+        const std::uint64_t after_point = (text.low >> (8 * e) >> 8) | text.high << (56 - 8 * e);
+        store(out, text);
         out[e + 1] = '.';
-        std::memcpy(out + e + 2, tail, 16);
+        std::memcpy(out + e + 2, &after_point, 8);
         return out + m + 1;
-    } else if (e + 1 <= scientific_size) {  // a whole number
+    } else if (e + 1 <= scientific_size()) {  // a whole number
         // From 2^24 on the shortest digits may not be the float's own
         // (1073741800 for 1073741824): its own are written, exactly.
-        if (field > 150) return write_whole(out, std::uint64_t{c} << (field - 150));
-        std::memcpy(out, head, 16);
-        std::memcpy(out + m, "00000000", 8);
+        if constexpr (large) {
+            if (magnitude >> 23 > 150) return write_whole(out, magnitude);
+        }
+        store(out, text);  // the zeros after the digits in it: e below 8
         return out + e + 1;
     }
-    std::memcpy(out + 1, head, 16);
-    out[0] = out[1];
+    out[0] = static_cast<char>(text.low);
+    store(out + 1, text);
     out[1] = '.';
     char* const power = out + m + (m > 1);
     const int abs_e = e < 0 ? -e : e;  // at most 45
@@ -386,6 +360,45 @@ char* write_shortest_float(char* first, float v) {
     power[2] = static_cast<char>('0' + abs_e / 10);
     power[3] = static_cast<char>('0' + abs_e % 10);
     return power + 4;
+}
+
+constexpr std::uint32_t smallest_normal = 0x00800000u, infinity = 0x7f800000u;
+
+// The floats that write_shortest_float leaves aside, at out (after any
+// sign): zero, the subnormals and the smallest normal, whose interval is
+// regular, the floats from 10^7 on, the infinities and NaNs.
+[[gnu::noinline, gnu::cold]] char* write_rare(char* out, std::uint32_t magnitude) {
+    if (magnitude == 0) {
+        out[0] = '0';
+        return out + 1;
+    }
+    if (magnitude >= infinity) {
+        std::memcpy(out, magnitude > infinity ? "nan" : "inf", 3);
+        return out + 3;
+    }
+    const std::uint32_t fraction = magnitude & 0x7fffffu;
+    const std::uint32_t field = magnitude >> 23;
+    const bool normal = magnitude > smallest_normal;
+    const std::uint32_t c = magnitude >= smallest_normal ? fraction | smallest_normal : fraction;
+    return write_decimal<true>(out, shortest_decimal(c, field, normal && fraction == 0), magnitude);
+}
+
+}  // namespace
+
+char* write_shortest_float(char* first, float v) {
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    first[0] = '-';
+    char* const out = first + (bits >> 31);
+    const std::uint32_t magnitude = bits & 0x7fffffffu;
+    // The normal floats above the smallest and below 10^7 here, whose
+    // whole numbers are their own digits (below 2^24); the rest aside.
+    constexpr std::uint32_t ten_million = std::bit_cast<std::uint32_t>(1e7f);
+    if (magnitude - (smallest_normal + 1) >= ten_million - (smallest_normal + 1)) [[unlikely]] {
+        return write_rare(out, magnitude);
+    }
+    const std::uint32_t fraction = bits & 0x7fffffu;
+    const Decimal d = shortest_decimal(fraction | smallest_normal, magnitude >> 23, fraction == 0);
+    return write_decimal<false>(out, d, magnitude);
 }
 
 }  // namespace riego

@@ -10,8 +10,9 @@
 // tests/tools/shortest_check.cpp compares on every float.
 //
 // The digits come from the rounding interval of v scaled by a power of ten
-// (one 64 x 32-bit product per bound, a table of 64-bit powers of ten): the
-// Schubfach way, for binary32.
+// (the high word of one 64 x 64-bit product for v and for each bound, a
+// table of 64-bit powers of ten per exponent): the Schubfach way, for
+// binary32.
 
 #include <cstddef>
 

@@ -94,6 +94,11 @@ std::vector<float> hard_cases() {
     for (const std::uint32_t b : {0x24eb1256u, 0x2e5d7806u, 0x70fa9200u, 0x729c9b40u, 0x7443c210u}) {
         add_with_neighbours(values, of_bits(b));
     }
+    // Either side of 10^7, where the conversion leaves its main path for the
+    // one that writes whole numbers from 2^24 with their own digits, and of
+    // the smallest normal above, where the main path starts.
+    for (std::uint32_t b = bits_of(1e7f) - 8; b <= bits_of(1e7f) + 8; ++b) values.push_back(of_bits(b));
+    for (std::uint32_t b = 0x800000u; b <= 0x800010u; ++b) values.push_back(of_bits(b));
     // Zeros, infinities and NaNs, quiet and signalling, with payloads.
     for (const std::uint32_t b : {0x00000000u, 0x7f800000u, 0x7fc00000u, 0x7fa00000u, 0x7f800001u, 0x7fffffffu}) {
         values.push_back(of_bits(b));
@@ -119,6 +124,12 @@ TEST(ShortestFloat, Examples) {
         {0.0001f, "1e-04"},                // as long as "0.0001" plus one
         {0.00015f, "0.00015"},             // the same length as "1.5e-04": fixed
         {250.0f, "250"},
+        {9999999.0f, "9999999"},           // the last whole number below 10^7
+        {1e+07f, "1e+07"},
+        {12345678.0f, "12345678"},         // "1.2345678e+07" is longer
+        {16777216.0f, "16777216"},
+        {0.125f, "0.125"},                 // a power of two, its interval narrower below
+        {4.0f, "4"},
         {1e+05f, "1e+05"},                 // "100000" is longer
         {123456.0f, "123456"},
         {1073741824.0f, "1073741824"},     // the float's own digits, not 1073741800
@@ -139,6 +150,22 @@ TEST(ShortestFloat, Examples) {
     for (const auto& c : cases) {
         EXPECT_EQ(ours(c.v), c.text) << "bits " << std::hex << bits_of(c.v);
         EXPECT_EQ(riego::shortest_text(c.v), c.text);
+    }
+}
+
+// The text and every byte the conversion writes stay within the room of
+// shortest_float_room bytes: the digits are stored a word or two at a time,
+// past the end of the text but never past the room.
+TEST(ShortestFloat, WritesWithinItsRoom) {
+    constexpr std::size_t guard = 16;
+    for (const float v : hard_cases()) {
+        char text[riego::shortest_float_room + guard];
+        std::memset(text, '#', sizeof text);
+        const char* const end = riego::write_shortest_float(text, v);
+        ASSERT_LE(end - text, 15) << "bits " << std::hex << bits_of(v);
+        for (std::size_t i = riego::shortest_float_room; i < sizeof text; ++i) {
+            ASSERT_EQ(text[i], '#') << "bits " << std::hex << bits_of(v) << ": byte " << std::dec << i << " written";
+        }
     }
 }
 
