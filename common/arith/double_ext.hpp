@@ -139,7 +139,8 @@ inline bool log10_double_pass(double x, double& out) noexcept {
 inline double power_double(double base, double exponent) noexcept {
     double out;
     if (exponent == 0.5 && ext_math_detail::square_root_pass(base, out)) return out;
-    if (ext_math_detail::lean_double_pass(base, exponent, out)) return out;
+    const ext_math_detail::DoubleDecision lean = ext_math_detail::lean_double_power(base, exponent);
+    if (lean.decided) return lean.value;
     if (ext_math_detail::double_pass(base, exponent, out)) return out;
     return double_of(ext_power(ext_bits_of_double(base), ext_bits_of_double(exponent)));
 }

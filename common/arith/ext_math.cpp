@@ -504,9 +504,9 @@ bool power(const Parts& x, const Parts& y, int Y, bool negative, ExtResult& out)
 // own does. False too when the result is not a normal double. M has its leading bit at `lead`, 124
 // to 126: shifted up by 127 - lead, the double's bits are the top 53 and the midpoint is at 2^74 of
 // the 75 below, the extended half unit 2^63 and the bound shifted as M.
-[[gnu::always_inline]] inline bool rounded_twice(u128 M, int n, u128 bound, double& out) {
+template <int shift>
+[[gnu::always_inline]] inline bool rounded_twice_at(u128 M, int n, u128 bound, double& out) {
     constexpr std::uint64_t fraction = (std::uint64_t{1} << 52) - 1;
-    const int shift = std::countl_zero(static_cast<std::uint64_t>(M >> 64));  // 1 to 3
     const u128 N = M << shift;
     const u128 rest = N & ((u128{1} << 75) - 1), half = u128{1} << 74;
     const u128 allowance = (u128{1} << 63) + (bound << shift);
@@ -522,6 +522,15 @@ bool power(const Parts& x, const Parts& y, int Y, bool negative, ExtResult& out)
     if (e < -1022 || e > 1023) return false;
     out = std::bit_cast<double>((static_cast<std::uint64_t>(e + 1023) << 52) | (kept & fraction));
     return true;
+}
+// The shift is 1 to 3, and most often 2 (M in [2^125, 2^126), 2^(z - n)
+// but for its error): that case with the shift a constant, as a branch.
+[[gnu::always_inline]] inline bool rounded_twice(u128 M, int n, u128 bound, double& out) {
+    const auto top = static_cast<std::uint64_t>(M >> 64);
+    if ((top >> 61) == 1) [[likely]]
+        return rounded_twice_at<2>(M, n, bound, out);
+    return (top >> 62) != 0 ? rounded_twice_at<1>(M, n, bound, out)
+                            : rounded_twice_at<3>(M, n, bound, out);
 }
 
 bool double_power(double x, double y, double& out) {
@@ -589,34 +598,38 @@ constexpr Coefficients make_coefficients() {
 }
 constinit const Coefficients series = make_coefficients();
 
-// log2 x at 2^-112 for x = m 2^(k - 63), with the sign of y: (-1)^y_negative
-// log2 x, as the difference of the part known early (k, the table, the
-// linear term) and rho^2 Q, the last to come, so that the sign costs no
-// negation after it.
-[[gnu::always_inline]] inline i128 signed_log2(std::uint64_t m, int k, bool y_negative) {
+// log2 x for x = m 2^(k - 63) in two parts: early 2^-112 - late 2^-84,
+// what is known early (k, the table, the linear term) and rho^2 Q, the last
+// to come, which then needs only one product by y.
+struct Log2Parts {
+    i128 early;
+    std::uint64_t late;
+};
+[[gnu::always_inline]] inline Log2Parts log2_parts(std::uint64_t m, int k) {
     const std::size_t i = (m >> 54) & 0x1FF;
     const i128 r = static_cast<i128>(u128{m} * ext_math_detail::log_steps[i].inverse -
                                      (u128{1} << 127));  // rho at 2^-127, exact, below 2^117
     const bool negative = r < 0;
     const u128 magnitude = negative ? static_cast<u128>(-r) : static_cast<u128>(r);
-    // log2(e) |rho| at 2^-137, then at 2^-127.
-    const u128 linear = high_product(magnitude << 11, log2e_127) >> 10;
-    // a at 2^-74, rounded; a^2 at 2^-84, a^3 at 2^-94, a^4 at 2^-104.
+    // log2(e) |rho| at 2^-137, then at 2^-112.
+    const auto line = static_cast<i128>(high_product(magnitude << 11, log2e_127) >> 25);
+    // a at 2^-74, rounded; a^2 at 2^-84, a^3 at 2^-94, a^4 at 2^-104, a^7 at
+    // 2^-134, a^8 at 2^-144.
     const auto a = static_cast<std::uint64_t>((magnitude + (u128{1} << 52)) >> 53);
     const std::uint64_t a2 = high(a, a), a3 = high(a2, a), a4 = high(a2, a2);
-    // rho^2 Q = a^2 e0 - s a^3 (o1 + o3 a^2 + o5 a^4) + a^4 (e2 + e4 a^2 + e6 a^4), each
-    // product at 2^-148, the brackets at 2^-54 and 2^-44: side by side.
-    const std::uint64_t odd = series.o1 + high(series.o3, a2) + high(series.o5, a4);
-    const std::uint64_t even = series.e2 + high(series.e4, a2) + high(series.e6, a4);
-    const u128 even_part = u128{a2} * series.e0 + u128{a4} * even, odd_part = u128{a3} * odd;
-    const u128 square_Q = (negative ? even_part + odd_part : even_part - odd_part) >> 21;  // 2^-127
+    const std::uint64_t a7 = high(a3, a4), a8 = high(a4, a4);
+    // rho^2 Q = a^2 e0 - s (a^3 (o1 + o3 a^2) + a^7 o5) + a^4 (e2 + e4 a^2) + a^8 e6,
+    // each product at 2^-148, the brackets at 2^-54 and 2^-44: side by side.
+    const std::uint64_t odd = series.o1 + high(series.o3, a2);
+    const std::uint64_t even = series.e2 + high(series.e4, a2);
+    const u128 even_part = u128{a2} * series.e0 + u128{a4} * even + u128{a8} * series.e6;
+    const u128 odd_part = u128{a3} * odd + u128{a7} * series.o5;
+    const u128 square_Q = negative ? even_part + odd_part : even_part - odd_part;
     // At 2^-112 (the table value and the linear term shifted apart: their sum
     // may reach 2^127 at 2^-127).
     const auto table = static_cast<i128>(tables.log2_step[i] >> 15);
-    const auto line = static_cast<i128>(linear >> 15);
-    const i128 early = (static_cast<i128>(k) << 112) + table + (negative ? -line : line);
-    const auto late = static_cast<i128>(square_Q >> 15);
-    return y_negative ? late - early : early - late;
+    return {(static_cast<i128>(k) << 112) + table + (negative ? -line : line),
+            static_cast<std::uint64_t>(square_Q >> 64)};
 }
 
 // z = L |y| at 2^-112 for L at 2^-112 and |y| = my 2^(ky - 63), 2^-64 <=
@@ -656,29 +669,36 @@ constinit const Coefficients series = make_coefficients();
 
 [[gnu::always_inline]] inline ext_math_detail::PowerApproximation approximation(
     std::uint64_t m, int k, std::uint64_t my, int ky, bool y_negative) {
+    const Log2Parts L = log2_parts(m, k);
+    // z = y log2 x at 2^-112: early |y| (as early is known, the 192-bit
+    // product) less late |y|, late (my / 2) 2^(ky - 146) shifted to 2^-112.
+    const i128 early_y = times(L.early, my, ky);
+    const auto late_y = static_cast<i128>((u128{L.late} * (my >> 1)) >> (34 - ky));
     int n = 0;
-    const u128 M = exp2_of(times(signed_log2(m, k, y_negative), my, ky), n);
+    const u128 M = exp2_of(y_negative ? late_y - early_y : early_y - late_y, n);
     return {M, n};
 }
 
 // x^y rounded twice, or false: for a positive normal x other than 1 and
-// 2^-64 <= |y| < 8 with (|k| + 1) |y| < 2^14, with M within 2^47.6 units
+// 2^-64 <= |y| < 8 with (|k| + 1) |y| < 2^14, with M within 2^47.44 units
 // (section 16), allowed for as 2^49.
-bool power(double x, double y, double& out) {
+ext_math_detail::DoubleDecision power(double x, double y) {
     const auto xb = std::bit_cast<std::uint64_t>(x), yb = std::bit_cast<std::uint64_t>(y);
     const auto ex = static_cast<int>(xb >> 52), ey = static_cast<int>((yb >> 52) & 0x7FF);
     constexpr std::uint64_t fraction = (std::uint64_t{1} << 52) - 1;
     if (ex == 0 || ex >= 0x7FF || ey < 1023 - 64 || ey > 1025 ||
         xb == std::bit_cast<std::uint64_t>(1.0))
-        return false;
+        return {0.0, false};
     const int k = ex - 1023, ky = ey - 1023;
     const int Y = ky < 0 ? 0 : ky + 1;  // |y| < 2^Y, Y <= 3
     const int kx = k < 0 ? -k : k;
-    if (((kx + 1) << Y) >= (1 << 14)) return false;
+    if (((kx + 1) << Y) >= (1 << 14)) return {0.0, false};
     const std::uint64_t m = top_bit | ((xb & fraction) << 11),
                         my = top_bit | ((yb & fraction) << 11);
     const auto [M, n] = approximation(m, k, my, ky, (yb >> 63) != 0);
-    return rounded_twice(M, n, u128{1} << 49, out);
+    double out = 0.0;
+    const bool decided = rounded_twice(M, n, u128{1} << 49, out);
+    return {out, decided};
 }
 
 }  // namespace lean
@@ -883,8 +903,8 @@ PowerApproximation lean_double_pass_power(std::uint64_t m, int k, std::uint64_t 
                                           bool y_negative) noexcept {
     return first_pass::lean::approximation(m, k, my, ky, y_negative);
 }
-bool lean_double_pass(double x, double y, double& out) noexcept {
-    return first_pass::lean::power(x, y, out);
+DoubleDecision lean_double_power(double x, double y) noexcept {
+    return first_pass::lean::power(x, y);
 }
 u128 log10_at_112(std::uint64_t m, int k) noexcept {
     const Fixed<4> v = magnitude(log10_238(m, k));

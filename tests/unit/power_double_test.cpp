@@ -128,7 +128,7 @@ TEST(PowerDouble, ThePassWithinItsBound) {
 }
 
 // The lean pass's M against the 238-bit approximation: below its derived
-// bound 2^42.2 + 2^(Y + 44.58) + 2^13.47 (ERROR-BOUNDS.md, section 16) for
+// bound 2^42.2 + 2^(Y + 44.40) + 2^14.47 (ERROR-BOUNDS.md, section 16) for
 // |y| in each [2^(Y - 1), 2^Y) up to 8 and below 1, bases over the binades
 // it takes, and |rho| near 2^-10 in two thirds of them.
 TEST(PowerDouble, TheLeanPassWithinItsBound) {
@@ -149,7 +149,7 @@ TEST(PowerDouble, TheLeanPassWithinItsBound) {
         const auto pass = ext_math_detail::lean_double_pass_power(m, k, my, ky, y_negative);
         const u128 reference = ext_math_detail::power_at_125(m, k, my, ky, y_negative, pass.n);
         const double error = apart(pass.M, reference);
-        const double bound = std::exp2(42.2) + std::exp2(Y + 44.58) + std::exp2(13.47) + 0.51;
+        const double bound = std::exp2(42.2) + std::exp2(Y + 44.40) + std::exp2(14.47) + 0.51;
         EXPECT_LT(error, bound) << k << " " << m << " ^ " << ky << " " << my;
         worst_ratio[Y] = std::max(worst_ratio[Y], error / bound);
     }
@@ -248,7 +248,7 @@ TEST(PowerDouble, ThePassDecidesSquaresOutsideItsAllowanceOnly) {
 // The lean pass's allowance, 2^63 + 2^49 units of N = M 2^2 (section 16),
 // is 2^41 + 2^29 units of X^2 in the top binade: decided outside it,
 // declined inside, also just inside and outside the bound's part (2^29 ±
-// 2^27, beyond the error of x^2, 2^26.6 of those units): halving the half
+// 2^27, beyond the error of x^2, 2^26.5 of those units): halving the half
 // unit or halving or doubling the bound in the test fails a case.
 TEST(PowerDouble, TheLeanPassDecidesSquaresOutsideItsAllowanceOnly) {
     const double half_unit = std::exp2(41), bound = std::exp2(29);
