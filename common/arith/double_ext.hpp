@@ -134,10 +134,13 @@ inline bool log10_double_pass(double x, double& out) noexcept {
 // rounded once more, to double.
 // power_double goes a pass of its own first, which gives the same bits:
 // the square root's for the exponent 0.5 (the emitter law of an orifice),
-// the general one otherwise.
+// the lean one for |y| < 8 (the formulas' exponents), the general one
+// otherwise or where the lean one declines.
 inline double power_double(double base, double exponent) noexcept {
     double out;
     if (exponent == 0.5 && ext_math_detail::square_root_pass(base, out)) return out;
+    const ext_math_detail::DoubleDecision lean = ext_math_detail::lean_double_power(base, exponent);
+    if (lean.decided) return lean.value;
     if (ext_math_detail::double_pass(base, exponent, out)) return out;
     return double_of(ext_power(ext_bits_of_double(base), ext_bits_of_double(exponent)));
 }

@@ -495,12 +495,44 @@ bool power(const Parts& x, const Parts& y, int Y, bool negative, ExtResult& out)
     return true;
 }
 
-// x^y rounded to the extended type and then to double, or false. The
-// double keeps the bits of M from its leading one, `lead`, down to lead -
-// 52; the midpoint between two doubles is at half a unit of that. Rounding
-// x^y to the extended type moves it by half an extended unit, 2^(lead - 64)
-// units of M, at most: when M lies farther than that and its bound from the
-// midpoint, both roundings go the way M's own does.
+// M = x^y 2^(125 - n) rounded to the extended type and then to double, or
+// false. The double keeps the bits of M from its leading one, `lead`, down
+// to lead - 52; the midpoint between two doubles is at half a unit of that.
+// Rounding x^y to the extended type moves it by half an extended unit,
+// 2^(lead - 64) units of M, at most: when M lies farther than that and
+// `bound` (M's own error) from the midpoint, both roundings go the way M's
+// own does. False too when the result is not a normal double. M has its leading bit at `lead`, 124
+// to 126: shifted up by 127 - lead, the double's bits are the top 53 and the midpoint is at 2^74 of
+// the 75 below, the extended half unit 2^63 and the bound shifted as M.
+template <int shift>
+[[gnu::always_inline]] inline bool rounded_twice_at(u128 M, int n, u128 bound, double& out) {
+    constexpr std::uint64_t fraction = (std::uint64_t{1} << 52) - 1;
+    const u128 N = M << shift;
+    const u128 rest = N & ((u128{1} << 75) - 1), half = u128{1} << 74;
+    const u128 allowance = (u128{1} << 63) + (bound << shift);
+    const u128 distance = rest > half ? rest - half : half - rest;
+    if (distance <= allowance) return false;
+    std::uint64_t kept = static_cast<std::uint64_t>(N >> 75) + (rest > half ? 1 : 0);
+    // x^y is about 2^e: the leading bit of N is worth 2^(n + 127 - shift - 125).
+    int e = n + 2 - shift;
+    if ((kept >> 53) != 0) {  // carried to 2^53
+        kept >>= 1;
+        ++e;
+    }
+    if (e < -1022 || e > 1023) return false;
+    out = std::bit_cast<double>((static_cast<std::uint64_t>(e + 1023) << 52) | (kept & fraction));
+    return true;
+}
+// The shift is 1 to 3, and most often 2 (M in [2^125, 2^126), 2^(z - n)
+// but for its error): that case with the shift a constant, as a branch.
+[[gnu::always_inline]] inline bool rounded_twice(u128 M, int n, u128 bound, double& out) {
+    const auto top = static_cast<std::uint64_t>(M >> 64);
+    if ((top >> 61) == 1) [[likely]]
+        return rounded_twice_at<2>(M, n, bound, out);
+    return (top >> 62) != 0 ? rounded_twice_at<1>(M, n, bound, out)
+                            : rounded_twice_at<3>(M, n, bound, out);
+}
+
 bool double_power(double x, double y, double& out) {
     const auto xb = std::bit_cast<std::uint64_t>(x), yb = std::bit_cast<std::uint64_t>(y);
     const auto ex = static_cast<int>(xb >> 52), ey = static_cast<int>((yb >> 52) & 0x7FF);
@@ -515,26 +547,161 @@ bool double_power(double x, double y, double& out) {
     const std::uint64_t m = top_bit | ((xb & fraction) << 11),
                         my = top_bit | ((yb & fraction) << 11);
     const auto [M, n] = double_approximation(m, k, my, ky, (yb >> 63) != 0);
-    // M has its leading bit at `lead`, 124 to 126: shifted up by 127 - lead,
-    // the double's bits are the top 53 and the midpoint is at 2^74 of the
-    // 75 below, the extended half unit 2^63 and the bound shifted as M.
-    const int shift = std::countl_zero(static_cast<std::uint64_t>(M >> 64));  // 1 to 3
-    const u128 N = M << shift;
-    const u128 rest = N & ((u128{1} << 75) - 1), half = u128{1} << 74;
-    const u128 allowance = (u128{1} << 63) + (((u128{1} << 52) + (u128{1} << (Y + 48))) << shift);
-    const u128 distance = rest > half ? rest - half : half - rest;
-    if (distance <= allowance) return false;
-    std::uint64_t kept = static_cast<std::uint64_t>(N >> 75) + (rest > half ? 1 : 0);
-    // x^y is about 2^e: the leading bit of N is worth 2^(n + 127 - shift - 125).
-    int e = n + 2 - shift;
-    if ((kept >> 53) != 0) {  // carried to 2^53
-        kept >>= 1;
-        ++e;
-    }
-    if (e < -1022 || e > 1023) return false;
-    out = std::bit_cast<double>((static_cast<std::uint64_t>(e + 1023) << 52) | (kept & fraction));
-    return true;
+    return rounded_twice(M, n, (u128{1} << 52) + (u128{1} << (Y + 48)), out);
 }
+
+// The lean pass for a result rounded to double (ERROR-BOUNDS.md, section
+// 16), for |y| < 8: the same steps as double_approximation with the series
+// after their first terms in 64-bit integers, each product of two of them
+// one multiplication.
+//
+//     log2(1 + rho) = log2(e) rho - rho^2 Q(rho),
+//     Q(rho) = log2(e) (1/2 - rho/3 + rho^2/4 - ...) = E(a) - s O(a),  a = |rho|, s its sign,
+//     E = log2(e) (1/2 + a^2/4 + a^4/6 + a^6/8),  O = log2(e) a (1/3 + a^2/5 + a^4/7),
+//     2^t = 1 + t ln 2 + t^2 R(t),  R = sum of (ln 2)^(j+2) t^j / (j+2)!, j = 0 to 3.
+//
+// Each coefficient is held at the scale where its product with the power
+// of a or t that it multiplies lands at 2^-64 (or 2^-54 inside O's
+// bracket), so that it is as exact as that product needs.
+namespace lean {
+
+// floor(a b / 2^64).
+[[gnu::always_inline]] inline std::uint64_t high(std::uint64_t a, std::uint64_t b) {
+    return static_cast<std::uint64_t>((u128{a} * b) >> 64);
+}
+
+// A table value times 2^f, rounded to nearest (below 2^64).
+constexpr std::uint64_t coefficient(const Table& t, int f) {
+    return static_cast<std::uint64_t>((at(t, f + 1) + 1) >> 1);
+}
+constexpr Table ln2_power(int p) {
+    Table r = ln2;
+    for (int i = 1; i < p; ++i) r = r * ln2;
+    return r;
+}
+
+struct Coefficients {
+    // e0 at 2^-64; e2, e4, e6 at 2^-44, 2^-24, 2^-4; o1, o3, o5 at 2^-54, 2^-34, 2^-14.
+    std::uint64_t e0, e2, e4, e6, o1, o3, o5;
+    // R's at 2^-64, 2^-52, 2^-40, 2^-28.
+    std::uint64_t r0, r1, r2, r3;
+};
+constexpr Coefficients make_coefficients() {
+    const auto log2e_over = [](int j) { return log2e * reciprocal[j]; };
+    const auto exp_term = [](int j) { return ln2_power(j) * inverse_factorial[j]; };
+    return {coefficient(log2e_over(2), 64), coefficient(log2e_over(4), 44),
+            coefficient(log2e_over(6), 24), coefficient(log2e_over(8), 4),
+            coefficient(log2e_over(3), 54), coefficient(log2e_over(5), 34),
+            coefficient(log2e_over(7), 14), coefficient(exp_term(2), 64),
+            coefficient(exp_term(3), 52),   coefficient(exp_term(4), 40),
+            coefficient(exp_term(5), 28)};
+}
+constinit const Coefficients series = make_coefficients();
+
+// log2 x for x = m 2^(k - 63) in two parts: early 2^-112 - late 2^-84,
+// what is known early (k, the table, the linear term) and rho^2 Q, the last
+// to come, which then needs only one product by y.
+struct Log2Parts {
+    i128 early;
+    std::uint64_t late;
+};
+[[gnu::always_inline]] inline Log2Parts log2_parts(std::uint64_t m, int k) {
+    const std::size_t i = (m >> 54) & 0x1FF;
+    const i128 r = static_cast<i128>(u128{m} * ext_math_detail::log_steps[i].inverse -
+                                     (u128{1} << 127));  // rho at 2^-127, exact, below 2^117
+    const bool negative = r < 0;
+    const u128 magnitude = negative ? static_cast<u128>(-r) : static_cast<u128>(r);
+    // log2(e) |rho| at 2^-137, then at 2^-112.
+    const auto line = static_cast<i128>(high_product(magnitude << 11, log2e_127) >> 25);
+    // a at 2^-74, rounded; a^2 at 2^-84, a^3 at 2^-94, a^4 at 2^-104, a^7 at
+    // 2^-134, a^8 at 2^-144.
+    const auto a = static_cast<std::uint64_t>((magnitude + (u128{1} << 52)) >> 53);
+    const std::uint64_t a2 = high(a, a), a3 = high(a2, a), a4 = high(a2, a2);
+    const std::uint64_t a7 = high(a3, a4), a8 = high(a4, a4);
+    // rho^2 Q = a^2 e0 - s (a^3 (o1 + o3 a^2) + a^7 o5) + a^4 (e2 + e4 a^2) + a^8 e6,
+    // each product at 2^-148, the brackets at 2^-54 and 2^-44: side by side.
+    const std::uint64_t odd = series.o1 + high(series.o3, a2);
+    const std::uint64_t even = series.e2 + high(series.e4, a2);
+    const u128 even_part = u128{a2} * series.e0 + u128{a4} * even + u128{a8} * series.e6;
+    const u128 odd_part = u128{a3} * odd + u128{a7} * series.o5;
+    const u128 square_Q = negative ? even_part + odd_part : even_part - odd_part;
+    // At 2^-112 (the table value and the linear term shifted apart: their sum
+    // may reach 2^127 at 2^-127).
+    const auto table = static_cast<i128>(tables.log2_step[i] >> 15);
+    return {(static_cast<i128>(k) << 112) + table + (negative ? -line : line),
+            static_cast<std::uint64_t>(square_Q >> 64)};
+}
+
+// z = L |y| at 2^-112 for L at 2^-112 and |y| = my 2^(ky - 63), 2^-64 <=
+// |y| < 8: L (my / 2) is a product of 192 bits, signed, shifted right by
+// 62 - ky (60 to 126), rounding toward minus infinity.
+[[gnu::always_inline]] inline i128 times(i128 L, std::uint64_t my, int ky) {
+    const std::uint64_t half_y = my >> 1;  // exact: a double's mantissa
+    const u128 low = u128{static_cast<std::uint64_t>(L)} * half_y;
+    const i128 high =
+        static_cast<i128>(static_cast<std::int64_t>(L >> 64)) * static_cast<std::int64_t>(half_y) +
+        static_cast<i128>(low >> 64);
+    const int shift = 62 - ky;
+    if (shift >= 64) return high >> (shift - 64);
+    return static_cast<i128>((static_cast<u128>(high) << (64 - shift)) |
+                             (static_cast<std::uint64_t>(low) >> shift));
+}
+
+// 2^z for z at 2^-112, |z| < 2^14: M at 2^-125 and n, 2^z = M 2^(n - 125).
+[[gnu::always_inline]] inline u128 exp2_of(i128 z, int& n) {
+    n = static_cast<int>(z >> 112);  // floor
+    const u128 f = static_cast<u128>(z) & ((u128{1} << 112) - 1);
+    const auto j1 = static_cast<std::size_t>(f >> 106),
+               j2 = static_cast<std::size_t>((f >> 100) & 63);
+    const u128 t = f & ((u128{1} << 100) - 1);            // below 2^-12 at 2^-112
+    const u128 u = high_product(t << 15, ln2_128);        // t ln 2 at 2^-127
+    const auto t1 = static_cast<std::uint64_t>(t >> 36);  // t at 2^-76
+    const std::uint64_t t2 = high(t1, t1);                // t^2 at 2^-88
+    const std::uint64_t R =
+        series.r0 + high(series.r1, t1) + high(series.r2 + high(series.r3, t1), t2);  // 2^-64
+    const std::uint64_t square_R = high(t2, R);  // t^2 R at 2^-88, below 2^-24.5
+    // M = C (1 + t ln 2 + t^2 R) at 2^-125 for C = 2^(j1/64) 2^(j2/4096) at
+    // 2^-126: the last product with C's upper half only.
+    const u128 C = high_product(tables.coarse[j1], tables.fine[j2]);
+    return (C >> 1) + high_product(C, u) +
+           ((u128{static_cast<std::uint64_t>(C >> 64)} * square_R) >> 25);
+}
+
+[[gnu::always_inline]] inline ext_math_detail::PowerApproximation approximation(
+    std::uint64_t m, int k, std::uint64_t my, int ky, bool y_negative) {
+    const Log2Parts L = log2_parts(m, k);
+    // z = y log2 x at 2^-112: early |y| (as early is known, the 192-bit
+    // product) less late |y|, late (my / 2) 2^(ky - 146) shifted to 2^-112.
+    const i128 early_y = times(L.early, my, ky);
+    const auto late_y = static_cast<i128>((u128{L.late} * (my >> 1)) >> (34 - ky));
+    int n = 0;
+    const u128 M = exp2_of(y_negative ? late_y - early_y : early_y - late_y, n);
+    return {M, n};
+}
+
+// x^y rounded twice, or false: for a positive normal x other than 1 and
+// 2^-64 <= |y| < 8 with (|k| + 1) |y| < 2^14, with M within 2^47.44 units
+// (section 16), allowed for as 2^49.
+ext_math_detail::DoubleDecision power(double x, double y) {
+    const auto xb = std::bit_cast<std::uint64_t>(x), yb = std::bit_cast<std::uint64_t>(y);
+    const auto ex = static_cast<int>(xb >> 52), ey = static_cast<int>((yb >> 52) & 0x7FF);
+    constexpr std::uint64_t fraction = (std::uint64_t{1} << 52) - 1;
+    if (ex == 0 || ex >= 0x7FF || ey < 1023 - 64 || ey > 1025 ||
+        xb == std::bit_cast<std::uint64_t>(1.0))
+        return {0.0, false};
+    const int k = ex - 1023, ky = ey - 1023;
+    const int Y = ky < 0 ? 0 : ky + 1;  // |y| < 2^Y, Y <= 3
+    const int kx = k < 0 ? -k : k;
+    if (((kx + 1) << Y) >= (1 << 14)) return {0.0, false};
+    const std::uint64_t m = top_bit | ((xb & fraction) << 11),
+                        my = top_bit | ((yb & fraction) << 11);
+    const auto [M, n] = approximation(m, k, my, ky, (yb >> 63) != 0);
+    double out = 0.0;
+    const bool decided = rounded_twice(M, n, u128{1} << 49, out);
+    return {out, decided};
+}
+
+}  // namespace lean
 
 }  // namespace first_pass
 
@@ -731,6 +898,13 @@ PowerApproximation double_pass_power(std::uint64_t m, int k, std::uint64_t my, i
 }
 bool double_pass(double x, double y, double& out) noexcept {
     return first_pass::double_power(x, y, out);
+}
+PowerApproximation lean_double_pass_power(std::uint64_t m, int k, std::uint64_t my, int ky,
+                                          bool y_negative) noexcept {
+    return first_pass::lean::approximation(m, k, my, ky, y_negative);
+}
+DoubleDecision lean_double_power(double x, double y) noexcept {
+    return first_pass::lean::power(x, y);
 }
 u128 log10_at_112(std::uint64_t m, int k) noexcept {
     const Fixed<4> v = magnitude(log10_238(m, k));

@@ -168,6 +168,24 @@ PowerApproximation double_pass_power(std::uint64_t m, int k, std::uint64_t my, i
 // extended type may land on it and the tie then go either way), or the
 // result is not a normal double: false.
 bool double_pass(double x, double y, double& out) noexcept;
+// The lean pass tried before it, for 2^-64 <= |y| < 8 with (|k| + 1) |y| <
+// 2^14: the series in 64-bit integers, M at 2^-125 within 2^47.44 units
+// (ERROR-BOUNDS.md, section 16), the same rounding test with 2^49 allowed
+// for the bound. What it decides is what double_pass decides.
+PowerApproximation lean_double_pass_power(std::uint64_t m, int k, std::uint64_t my, int ky,
+                                          bool y_negative) noexcept;
+// The result comes back in registers, not through memory: it is on the
+// path from one emitter's head to the next.
+struct DoubleDecision {
+    double value;
+    bool decided;
+};
+DoubleDecision lean_double_power(double x, double y) noexcept;
+inline bool lean_double_pass(double x, double y, double& out) noexcept {
+    const DoubleDecision d = lean_double_power(x, y);
+    if (d.decided) out = d.value;
+    return d.decided;
+}
 
 }  // namespace ext_math_detail
 

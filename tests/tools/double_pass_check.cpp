@@ -1,8 +1,8 @@
 // The passes of power_double and log10_double (double_ext.hpp,
 // ERROR-BOUNDS.md sections 12 to 14) against the extended path they stand
 // in for, bit for bit, on many millions of arguments: the square root's
-// pass (x^0.5), the general pass of power for the exponents of the
-// formulas, and the log10 pass; random doubles of every binade, the
+// pass (x^0.5), the lean and the general passes of power for the
+// exponents of the formulas, and the log10 pass; random doubles of every binade, the
 // arguments of the hydraulics, and structured ones (near 1, near the powers
 // of 4 and of 10, results near 2^-10).
 //
@@ -41,7 +41,7 @@ double extended_log10(double x) {
 struct Counts {
     long tried = 0, decided = 0, wrong = 0;
 };
-Counts square_root_counts, power_counts, log10_counts;
+Counts square_root_counts, power_counts, lean_counts, log10_counts;
 
 void report_wrong(const char* what, double x, double y) {
     std::fprintf(stderr, "%s differs at %a, %a\n", what, x, y);
@@ -64,7 +64,24 @@ void check_square_root(double x) {
     }
 }
 
+// The lean pass, tried first for |y| < 8: what it decides against the
+// extended path and against the general pass where that decides too.
+void check_lean(double x, double y) {
+    double out = 0.0;
+    const bool pass = ext_math_detail::lean_double_pass(x, y, out);
+    ++lean_counts.tried;
+    if (!pass) return;
+    ++lean_counts.decided;
+    double general = 0.0;
+    if (bits(out) != bits(extended_power(x, y)) ||
+        (ext_math_detail::double_pass(x, y, general) && bits(general) != bits(out))) {
+        ++lean_counts.wrong;
+        report_wrong("lean x^y", x, y);
+    }
+}
+
 void check_power(double x, double y) {
+    check_lean(x, y);
     double out = 0.0;
     const bool pass = ext_math_detail::double_pass(x, y, out);
     const double expected = extended_power(x, y);
@@ -101,6 +118,8 @@ void run(long count, std::uint64_t seed) {
             case 1: {
                 check_square_root(0.001 + 200 * unit(g));  // heads of the emitter law
                 check_power(2000 + 2000 * unit(g), 0.9);   // the transition's Re^0.9
+                check_power(0.001 + 200 * unit(g), 0.4 + 0.3 * unit(g));  // heads, h^x
+                check_power(std::exp2(40 * unit(g) - 20), 16 * unit(g) - 8);
                 const double A = std::exp2(-4 - 12 * unit(g)), Re = std::exp2(12 + 12 * unit(g));
                 check_log10(A + 2.51 * (4 + 8 * unit(g)) / Re);  // Colebrook's u
                 break;
@@ -124,7 +143,7 @@ void run(long count, std::uint64_t seed) {
 }
 
 void print(const char* name, const Counts& c) {
-    std::printf("%-8s %12ld tried %12ld decided by the pass %6ld differ\n", name, c.tried,
+    std::printf("%-9s %12ld tried %12ld decided by the pass %6ld differ\n", name, c.tried,
                 c.decided, c.wrong);
 }
 
@@ -136,8 +155,10 @@ int main(int argc, char** argv) {
     run(count, seed);
     print("x^0.5", square_root_counts);
     print("x^y", power_counts);
+    print("lean x^y", lean_counts);
     print("log10", log10_counts);
-    const long wrong = square_root_counts.wrong + power_counts.wrong + log10_counts.wrong;
+    const long wrong =
+        square_root_counts.wrong + power_counts.wrong + lean_counts.wrong + log10_counts.wrong;
     std::printf("%ld arguments, %ld differ\n",
                 square_root_counts.tried + power_counts.tried + log10_counts.tried, wrong);
     return wrong == 0 ? 0 : 1;

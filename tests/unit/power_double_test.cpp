@@ -37,7 +37,7 @@ std::uint64_t bits(double v) {
 TEST(PowerDouble, ThePassGivesTheExtendedPathsBits) {
     std::mt19937_64 g(23);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    long taken = 0, domain = 0, domain_taken = 0;
+    long taken = 0, domain = 0, domain_taken = 0, lean_taken = 0;
     for (int t = 0; t < 300000; ++t) {
         double x = 0.0, y = 0.0;
         switch (t % 6) {
@@ -68,6 +68,12 @@ TEST(PowerDouble, ThePassGivesTheExtendedPathsBits) {
             ASSERT_EQ(bits(out), bits(by_the_extended_type(x, y)))
                 << std::hexfloat << x << " ^ " << y;
         }
+        double lean = 0.0;
+        if (ext_math_detail::lean_double_pass(x, y, lean)) {
+            ++lean_taken;
+            ASSERT_EQ(bits(lean), bits(by_the_extended_type(x, y)))
+                << "lean " << std::hexfloat << x << " ^ " << y;
+        }
         EXPECT_EQ(bits(power_double(x, y)), bits(by_the_extended_type(x, y)))
             << std::hexfloat << x << " ^ " << y;
         if (t % 6 < 4) {
@@ -79,6 +85,9 @@ TEST(PowerDouble, ThePassGivesTheExtendedPathsBits) {
     // (those near a midpoint).
     EXPECT_GT(domain_taken, domain - domain / 256);
     EXPECT_GT(taken, 200000);
+    // The lean pass takes the same (|y| < 8 there) but for x near 1 with |y|
+    // up to 250 and the random doubles.
+    EXPECT_GT(lean_taken, domain - domain / 256);
 }
 
 // |a - b| in units, as a double.
@@ -118,6 +127,35 @@ TEST(PowerDouble, ThePassWithinItsBound) {
     EXPECT_GT(worst_ratio, 0.125);
 }
 
+// The lean pass's M against the 238-bit approximation: below its derived
+// bound 2^42.2 + 2^(Y + 44.40) + 2^14.47 (ERROR-BOUNDS.md, section 16) for
+// |y| in each [2^(Y - 1), 2^Y) up to 8 and below 1, bases over the binades
+// it takes, and |rho| near 2^-10 in two thirds of them.
+TEST(PowerDouble, TheLeanPassWithinItsBound) {
+    std::mt19937_64 g(31);
+    double worst_ratio[4] = {0, 0, 0, 0};
+    for (int t = 0; t < 40000; ++t) {
+        std::uint64_t m = (g() | top) & ~std::uint64_t{0x7FF};
+        if (t % 3 == 1) m &= ~((std::uint64_t{1} << 54) - 1);
+        if (t % 3 == 2) m |= ((std::uint64_t{1} << 54) - 1) & ~std::uint64_t{0x7FF};
+        const int Y = static_cast<int>(g() % 4);
+        const int ky = Y == 0 ? -static_cast<int>(g() % 20) - 1 : Y - 1;
+        const std::uint64_t my = (g() | top) & ~std::uint64_t{0x7FF};
+        const int limit = (1 << (14 - Y)) - 1;
+        const int k =
+            static_cast<int>(g() % static_cast<std::uint64_t>(2 * limit - 1)) - (limit - 1);
+        const bool y_negative = (g() & 1) != 0;
+        if (k == 0 && m == top) continue;
+        const auto pass = ext_math_detail::lean_double_pass_power(m, k, my, ky, y_negative);
+        const u128 reference = ext_math_detail::power_at_125(m, k, my, ky, y_negative, pass.n);
+        const double error = apart(pass.M, reference);
+        const double bound = std::exp2(42.2) + std::exp2(Y + 44.40) + std::exp2(14.47) + 0.51;
+        EXPECT_LT(error, bound) << k << " " << m << " ^ " << ky << " " << my;
+        worst_ratio[Y] = std::max(worst_ratio[Y], error / bound);
+    }
+    for (const double r : worst_ratio) EXPECT_GT(r, 0.125);
+}
+
 // The square root modulo 2^64 of t = 1 mod 8 that is odd, bit by bit.
 std::uint64_t square_root_mod_2_64(std::uint64_t t) {
     std::uint64_t r = 1;
@@ -141,14 +179,15 @@ u128 rounded(u128 v, int keep) {
 }
 
 // x^2 for x = X 2^-52, X odd in [2^52, 2^53), with X^2 d allowances from a
-// midpoint between two doubles. In the top binade (X^2 >= 2^105) the double
+// midpoint between two doubles (an allowance in units of X^2 of the top
+// binade: by default the general pass's, derived here). In the top binade (X^2 >= 2^105) the double
 // keeps the bits of X^2 from 53 up, the midpoint is at 2^52 mod 2^53, and
 // the pass's allowance, 2^61 + 2^52 + 2^50 units of M = X^2 2^20 at Y = 2,
 // is 2^41 + 2^32 + 2^30 units of X^2; in the binade below, half of that, at
 // 2^51 mod 2^52. 2^41 of X^2 is the extended type's half unit: within it,
 // x^2 rounded to the extended type is the midpoint itself.
-double square_near_midpoint(bool top_binade, double allowances) {
-    const double allowance = std::exp2(41) + std::exp2(32) + std::exp2(30);
+double square_near_midpoint(bool top_binade, double allowances,
+                            double allowance = std::exp2(41) + std::exp2(32) + std::exp2(30)) {
     const int low = top_binade ? 53 : 52;
     const auto root2 =
         static_cast<u128>(0x1p52 * std::sqrt(2.0));  // X^2 = 2^105 between it and the next
@@ -206,6 +245,40 @@ TEST(PowerDouble, ThePassDecidesSquaresOutsideItsAllowanceOnly) {
     }
 }
 
+// The lean pass's allowance, 2^63 + 2^49 units of N = M 2^2 (section 16),
+// is 2^41 + 2^29 units of X^2 in the top binade: decided outside it,
+// declined inside, also just inside and outside the bound's part (2^29 ±
+// 2^27, beyond the error of x^2, 2^26.5 of those units): halving the half
+// unit or halving or doubling the bound in the test fails a case.
+TEST(PowerDouble, TheLeanPassDecidesSquaresOutsideItsAllowanceOnly) {
+    const double half_unit = std::exp2(41), bound = std::exp2(29);
+    struct Case {
+        bool top_binade;
+        double offset;  // from the midpoint, in units of X^2 of the top binade
+        bool decided;
+    };
+    const Case cases[] = {
+        {true, 1.5 * (half_unit + bound), true},   {true, -1.5 * (half_unit + bound), true},
+        {true, 0.75 * (half_unit + bound), false}, {false, -0.75 * (half_unit + bound), false},
+        {false, 1.5 * (half_unit + bound), true},  {true, 0.4 * (half_unit + bound), false},
+        {true, half_unit + 1.25 * bound, true},    {true, -(half_unit + 1.25 * bound), true},
+        {true, half_unit + 0.75 * bound, false},   {true, -(half_unit + 0.75 * bound), false},
+        {false, half_unit + 1.25 * bound, true},   {false, -(half_unit + 0.75 * bound), false},
+    };
+    for (const Case& c : cases) {
+        const double x = square_near_midpoint(c.top_binade, c.offset, 1.0);
+        const auto X = static_cast<u128>(std::ldexp(x, 52));
+        const double twice = std::ldexp(static_cast<double>(rounded(rounded(X * X, 64), 53)), -104);
+        double out = 0.0;
+        EXPECT_EQ(ext_math_detail::lean_double_pass(x, 2.0, out), c.decided)
+            << std::hexfloat << x << std::defaultfloat << " at " << c.offset;
+        if (c.decided) {
+            EXPECT_EQ(bits(out), bits(twice)) << std::hexfloat << x;
+        }
+        EXPECT_EQ(bits(power_double(x, 2.0)), bits(twice)) << std::hexfloat << x;
+    }
+}
+
 // Within an extended half unit of a midpoint, rounding twice and rounding
 // once can differ; at the midpoint itself, the tie goes to the even double.
 TEST(PowerDouble, ExactMidpointsAreLeftToTheExtendedPath) {
@@ -215,6 +288,7 @@ TEST(PowerDouble, ExactMidpointsAreLeftToTheExtendedPath) {
         const u128 square = u128{X} * X;  // 54 bits and odd: halfway between two doubles
         double out = 0.0;
         EXPECT_FALSE(ext_math_detail::double_pass(x, 2.0, out)) << X;
+        EXPECT_FALSE(ext_math_detail::lean_double_pass(x, 2.0, out)) << X;
         const auto even = static_cast<double>(static_cast<std::uint64_t>(rounded(square, 53)));
         EXPECT_EQ(bits(power_double(x, 2.0)), bits(even)) << X;
     }
