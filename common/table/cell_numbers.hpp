@@ -5,6 +5,7 @@
 // general conversion gives for the same text (the comma taken for the
 // point); any other cell is left to that conversion.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -15,11 +16,61 @@ namespace riego {
 // an exhaustive comparison with parse_real covers (tests/tools).
 inline constexpr std::size_t short_cell_digits = 7;
 
+inline constexpr float short_cell_power_of_ten[short_cell_digits + 1] = {
+    1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000};
+
 // [+-] digits [. or ,] digits, with from 1 to short_cell_digits digits:
 // the float nearest its value (ties to even). False for any other text.
-bool short_cell_real(std::string_view text, float& value);
+// Inline: a table reads a few a row.
+inline bool short_cell_real(std::string_view text, float& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    // At most short_cell_digits digits and a point: a longer cell is not
+    // one of these, and the digits, read in one loop, fit 32 bits.
+    const auto length = static_cast<std::size_t>(end - p);
+    if (length == 0 || length > short_cell_digits + 1) return false;
+    // The digits as one integer D, and where the point is, if anywhere.
+    std::uint32_t D = 0;
+    const char* point = nullptr;
+    for (; p != end; ++p) {
+        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*p)) - '0';
+        if (digit < 10) {
+            D = D * 10 + digit;
+        } else if ((*p == '.' || *p == ',') && point == nullptr) {
+            point = p;
+        } else {
+            return false;
+        }
+    }
+    const std::size_t fraction = point != nullptr ? static_cast<std::size_t>(end - point) - 1 : 0;
+    const std::size_t digits = point != nullptr ? length - 1 : length;
+    if (digits == 0 || digits > short_cell_digits) return false;
+    // D < 2^24 and 10^fraction <= 10^7 are exact floats, and a division is
+    // rounded once, to the nearest float, ties to even: the float nearest
+    // D / 10^fraction (the fast path of Clinger's conversion). It raises
+    // none of the flags of a fault.
+    const float q = static_cast<float>(D) / short_cell_power_of_ten[fraction];
+    value = negative ? -q : q;
+    return true;
+}
 
 // [+-] digits, from 1 to 9 of them. False for any other text.
-bool short_cell_integer(std::string_view text, std::int32_t& value);
+inline bool short_cell_integer(std::string_view text, std::int32_t& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    if (p == end || end - p > 9) return false;
+    std::int32_t v = 0;
+    for (; p != end; ++p) {
+        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*p)) - '0';
+        if (digit >= 10) return false;
+        v = v * 10 + static_cast<std::int32_t>(digit);
+    }
+    value = negative ? -v : v;
+    return true;
+}
 
 }  // namespace riego
