@@ -85,14 +85,13 @@ bool CsvReader::whole_line(CsvRecord& record) {
     std::size_t length = taken - 1;
     if (length > 0 && run[length - 1] == '\r') --length;  // CR LF
     if (length == 0 || length > longest_record) return false;
-    record.bytes.assign(run.data(), length);
     // The views written through a pointer of their own, the vector grown
     // only when they fill it.
-    const char* const end = record.bytes.data() + length;
+    const char* const end = run.data() + length;
     const char separator = separator_;
     std::string_view* views = record.fields.data();
     std::size_t room = record.fields.size(), count = 0;
-    for (const char *start = record.bytes.data(), *p = start;; start = ++p) {
+    for (const char *start = run.data(), *p = start;; start = ++p) {
         while (p != end && !ends_run_[static_cast<unsigned char>(*p)]) ++p;
         // A quote or a CR, or a field beyond the most: the reading byte by byte.
         if (p != end && (*p != separator || count + 2 > most_fields)) return false;
@@ -106,6 +105,7 @@ bool CsvReader::whole_line(CsvRecord& record) {
     }
     record.count = count;
     record.plain = true;
+    record.line = std::string_view(run.data(), length);
     at_ += taken;
     return true;
 }
@@ -118,6 +118,7 @@ CsvReader::Next CsvReader::next(CsvRecord& record) {
     for (;;) {  // until a line that holds something
         record.count = 0;
         record.too_long = record.too_many = record.unclosed_quote = record.plain = false;
+        record.line = {};
         if (record.bytes.capacity() > kept_record_capacity) std::string().swap(record.bytes);
         if (whole_line(record)) return Next::record;
         record.bytes.clear();

@@ -230,7 +230,7 @@ void write_row(CsvWriter& out, const CsvRecord& record, std::size_t columns, boo
                bool computed) {
     const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
     if (plain_input && fields == columns) {
-        out.joined_fields(record.bytes);
+        out.joined_fields(record.line);
     } else {
         for (std::size_t f = 0; f < columns; ++f) out.field(f < fields ? record.fields[f] : std::string_view());
     }
