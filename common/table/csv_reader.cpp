@@ -86,23 +86,32 @@ bool CsvReader::whole_line(CsvRecord& record) {
     if (length > 0 && run[length - 1] == '\r') --length;  // CR LF
     if (length == 0 || length > longest_record) return false;
     // The views written through a pointer of their own, the vector grown
-    // only when they fill it.
+    // only when they fill it. A line shorter than the most fields has
+    // fewer fields than that.
     const char* const end = run.data() + length;
     const char separator = separator_;
-    std::string_view* views = record.fields.data();
-    std::size_t room = record.fields.size(), count = 0;
+    const bool fewer_than_most = length < most_fields;
+    std::string_view* view = record.fields.data();
+    std::string_view* room_end = view + record.fields.size();
+    // The line end that follows the line in the buffer (a CR or the line
+    // feed) ends every run: a run stops there without a test of its own.
     for (const char *start = run.data(), *p = start;; start = ++p) {
-        while (p != end && !ends_run_[static_cast<unsigned char>(*p)]) ++p;
-        // A quote or a CR, or a field beyond the most: the reading byte by byte.
-        if (p != end && (*p != separator || count + 2 > most_fields)) return false;
-        if (count == room) {
-            room = std::max<std::size_t>(2 * room, 16);
-            record.fields.resize(room);
-            views = record.fields.data();
+        while (!ends_run_[static_cast<unsigned char>(*p)]) ++p;
+        if (view == room_end) {
+            const auto count = static_cast<std::size_t>(view - record.fields.data());
+            record.fields.resize(std::max<std::size_t>(2 * count, 16));
+            view = record.fields.data() + count;
+            room_end = record.fields.data() + record.fields.size();
         }
-        views[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
-        if (p == end) break;
+        *view++ = std::string_view(start, static_cast<std::size_t>(p - start));
+        if (*p != separator) {  // the line's end, or a quote or a CR: the reading byte by byte
+            if (p == end) break;
+            return false;
+        }
+        // A field beyond the most: the reading byte by byte.
+        if (!fewer_than_most && static_cast<std::size_t>(view - record.fields.data()) + 1 > most_fields) return false;
     }
+    const auto count = static_cast<std::size_t>(view - record.fields.data());
     record.count = count;
     record.plain = true;
     record.line = std::string_view(run.data(), length);
