@@ -81,7 +81,9 @@ public:
     std::string_view text(std::size_t column) const { return row_.cell(column); }
     // A check's reason ("" when the value is in range) becomes the error.
     void check(const std::string& reason) {
-        if (error_.empty() && !reason.empty()) error_ = reason;
+        // The reason first: where a check made it empty, in line, nothing
+        // else is looked at.
+        if (!reason.empty() && error_.empty()) error_ = reason;
     }
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
