@@ -40,7 +40,7 @@ void point_fields(CsvRecord& record) {
 }  // namespace
 
 CsvReader::CsvReader(int fd, void (*before_read)(void*), void* context)
-    : fd_(fd), before_read_(before_read), context_(context), buffer_(read_size) {
+    : fd_(fd), before_read_(before_read), context_(context), buffer_(read_size + 1, '\n') {
     set_separator(',');
 }
 
@@ -58,7 +58,7 @@ int CsvReader::get_slowly() {
     if (at_ == end_) {
         if (error_ != 0) return read_failed;
         if (before_read_ != nullptr) before_read_(context_);
-        const ReadOutcome r = read_some(fd_, buffer_.data(), buffer_.size());
+        const ReadOutcome r = read_some(fd_, buffer_.data(), read_size);
         if (r.error != 0) {
             error_ = r.error;
             return read_failed;
@@ -66,6 +66,7 @@ int CsvReader::get_slowly() {
         if (r.bytes == 0) return end_of_input;
         at_ = 0;
         end_ = r.bytes;
+        buffer_[end_] = '\n';  // whole_line's stop
     }
     return static_cast<unsigned char>(buffer_[at_++]);
 }
@@ -79,23 +80,19 @@ void CsvReader::set_separator(char separator) {
 bool CsvReader::whole_line(CsvRecord& record) {
     const std::string_view run = buffered();
     if (run.empty()) return false;
-    const void* const line_feed = std::memchr(run.data(), '\n', run.size());
-    if (line_feed == nullptr) return false;
-    const auto taken = static_cast<std::size_t>(static_cast<const char*>(line_feed) - run.data()) + 1;
-    std::size_t length = taken - 1;
-    if (length > 0 && run[length - 1] == '\r') --length;  // CR LF
-    if (length == 0 || length > longest_record) return false;
-    // The views written through a pointer of their own, the vector grown
-    // only when they fill it. A line shorter than the most fields has
-    // fewer fields than that.
-    const char* const end = run.data() + length;
+    static_assert(read_size < longest_record, "a line in the read buffer is never too long");
+    const char* const line = run.data();
+    const char* const read_end = line + run.size();  // where the buffer holds the line feed put after the bytes read
+    // The fields to the first byte that ends a run of a field's bytes and
+    // is not the separator: the line's end, a quote or a CR. No run goes
+    // past the line feed after the bytes read. The views are written
+    // through a pointer of their own, the vector grown only when they fill
+    // it.
     const char separator = separator_;
-    const bool fewer_than_most = length < most_fields;
     std::string_view* view = record.fields.data();
     std::string_view* room_end = view + record.fields.size();
-    // The line end that follows the line in the buffer (a CR or the line
-    // feed) ends every run: a run stops there without a test of its own.
-    for (const char *start = run.data(), *p = start;; start = ++p) {
+    const char* p = line;
+    for (const char* start = p;; start = ++p) {
         while (!ends_run_[static_cast<unsigned char>(*p)]) ++p;
         if (view == room_end) {
             const auto count = static_cast<std::size_t>(view - record.fields.data());
@@ -104,18 +101,20 @@ bool CsvReader::whole_line(CsvRecord& record) {
             room_end = record.fields.data() + record.fields.size();
         }
         *view++ = std::string_view(start, static_cast<std::size_t>(p - start));
-        if (*p != separator) {  // the line's end, or a quote or a CR: the reading byte by byte
-            if (p == end) break;
-            return false;
-        }
-        // A field beyond the most: the reading byte by byte.
-        if (!fewer_than_most && static_cast<std::size_t>(view - record.fields.data()) + 1 > most_fields) return false;
+        if (*p != separator) break;
     }
+    const char* const end = p;  // of the line, without its line end
+    if (*p == '\r') ++p;       // CR LF
+    // A quote, a CR but before the line feed, or a line that goes on past
+    // the bytes read: the reading byte by byte. An empty line is skipped
+    // there; more fields than the most are kept there to the most.
+    if (*p != '\n' || p == read_end || end == line) return false;
     const auto count = static_cast<std::size_t>(view - record.fields.data());
+    if (count > most_fields) return false;
     record.count = count;
     record.plain = true;
-    record.line = std::string_view(run.data(), length);
-    at_ += taken;
+    record.line = std::string_view(line, static_cast<std::size_t>(end - line));
+    at_ += static_cast<std::size_t>(p - line) + 1;
     return true;
 }
 
