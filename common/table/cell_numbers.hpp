@@ -23,29 +23,31 @@ inline constexpr float short_cell_power_of_ten[short_cell_digits + 1] = {
 // the float nearest its value (ties to even). False for any other text.
 // Inline: a table reads a few a row.
 inline bool short_cell_real(std::string_view text, float& value) {
+    // At most a sign, short_cell_digits digits and a point: a longer cell
+    // is not one of these, and the digits, read in one loop, fit 32 bits.
+    std::size_t n = text.size();
+    if (n - 1 > short_cell_digits + 1) return false;  // none, or too many (n - 1 wraps for none)
     const char* p = text.data();
-    const char* const end = p + text.size();
-    bool negative = false;
-    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    // At most short_cell_digits digits and a point: a longer cell is not
-    // one of these, and the digits, read in one loop, fit 32 bits.
-    const auto length = static_cast<std::size_t>(end - p);
-    if (length == 0 || length > short_cell_digits + 1) return false;
-    // The digits as one integer D, and where the point is, if anywhere.
+    const bool negative = *p == '-';
+    if (negative || *p == '+') {
+        ++p;
+        --n;
+    }
+    // The digits as one integer D, and the place of the point (n: none).
     std::uint32_t D = 0;
-    const char* point = nullptr;
-    for (; p != end; ++p) {
-        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*p)) - '0';
+    std::size_t point = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) - '0';
         if (digit < 10) {
             D = D * 10 + digit;
-        } else if ((*p == '.' || *p == ',') && point == nullptr) {
-            point = p;
+        } else if ((p[i] == '.' || p[i] == ',') && point == n) {
+            point = i;
         } else {
             return false;
         }
     }
-    const std::size_t fraction = point != nullptr ? static_cast<std::size_t>(end - point) - 1 : 0;
-    const std::size_t digits = point != nullptr ? length - 1 : length;
+    const std::size_t fraction = point != n ? n - 1 - point : 0;
+    const std::size_t digits = point != n ? n - 1 : n;
     if (digits == 0 || digits > short_cell_digits) return false;
     // D < 2^24 and 10^fraction <= 10^7 are exact floats, and a division is
     // rounded once, to the nearest float, ties to even: the float nearest
@@ -58,14 +60,18 @@ inline bool short_cell_real(std::string_view text, float& value) {
 
 // [+-] digits, from 1 to 9 of them. False for any other text.
 inline bool short_cell_integer(std::string_view text, std::int32_t& value) {
+    std::size_t n = text.size();
+    if (n - 1 > 9) return false;  // none, or more than a sign and 9 digits (n - 1 wraps for none)
     const char* p = text.data();
-    const char* const end = p + text.size();
-    bool negative = false;
-    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    if (p == end || end - p > 9) return false;
+    const bool negative = *p == '-';
+    if (negative || *p == '+') {
+        ++p;
+        --n;
+    }
+    if (n == 0 || n > 9) return false;
     std::int32_t v = 0;
-    for (; p != end; ++p) {
-        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*p)) - '0';
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) - '0';
         if (digit >= 10) return false;
         v = v * 10 + static_cast<std::int32_t>(digit);
     }
