@@ -106,6 +106,20 @@ private:
 class RowResults {
 public:
     void real(std::size_t column, float v) {
+        // The column after the last, as results mostly come: the members
+        // read before the conversion and written once after it.
+        if (column == next_ && used_ + 1 + longest_shortest <= text_.size()) {
+            char* const text = text_.data();
+            const std::size_t at = used_ + 1;
+            const char mark = decimal_mark_;
+            text[at - 1] = separator_;
+            const auto end = static_cast<std::size_t>(write_shortest_marked(text + at, v, mark) - text);
+            cells_[column] = Cell{at, end};
+            used_ = end;
+            last_ = column;
+            next_ = column + 1;
+            return;
+        }
         added(column, write_shortest_marked(room(column, longest_shortest), v, decimal_mark_));
     }
     void real(std::size_t column, double v) {
