@@ -89,7 +89,7 @@ private:
     int fd_;
     void (*before_read_)(void*);
     void* context_;
-    std::vector<char> buffer_;
+    std::vector<char> buffer_;  // read_size bytes, and the line feed put after those read
     std::string pending_;  // the header's bytes, read again before the stream's
     std::size_t pending_at_ = 0;
     std::size_t at_ = 0, end_ = 0;
