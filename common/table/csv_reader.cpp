@@ -40,7 +40,7 @@ void point_fields(CsvRecord& record) {
 }  // namespace
 
 CsvReader::CsvReader(int fd, void (*before_read)(void*), void* context)
-    : fd_(fd), before_read_(before_read), context_(context), buffer_(read_size) {
+    : fd_(fd), before_read_(before_read), context_(context), buffer_(read_size + 1, '\n') {
     set_separator(',');
 }
 
@@ -58,7 +58,7 @@ int CsvReader::get_slowly() {
     if (at_ == end_) {
         if (error_ != 0) return read_failed;
         if (before_read_ != nullptr) before_read_(context_);
-        const ReadOutcome r = read_some(fd_, buffer_.data(), buffer_.size());
+        const ReadOutcome r = read_some(fd_, buffer_.data(), read_size);
         if (r.error != 0) {
             error_ = r.error;
             return read_failed;
@@ -66,6 +66,7 @@ int CsvReader::get_slowly() {
         if (r.bytes == 0) return end_of_input;
         at_ = 0;
         end_ = r.bytes;
+        buffer_[end_] = '\n';  // whole_line's stop
     }
     return static_cast<unsigned char>(buffer_[at_++]);
 }
@@ -79,34 +80,41 @@ void CsvReader::set_separator(char separator) {
 bool CsvReader::whole_line(CsvRecord& record) {
     const std::string_view run = buffered();
     if (run.empty()) return false;
-    const void* const line_feed = std::memchr(run.data(), '\n', run.size());
-    if (line_feed == nullptr) return false;
-    const auto taken = static_cast<std::size_t>(static_cast<const char*>(line_feed) - run.data()) + 1;
-    std::size_t length = taken - 1;
-    if (length > 0 && run[length - 1] == '\r') --length;  // CR LF
-    if (length == 0 || length > longest_record) return false;
-    record.bytes.assign(run.data(), length);
-    // The views written through a pointer of their own, the vector grown
-    // only when they fill it.
-    const char* const end = record.bytes.data() + length;
+    static_assert(read_size < longest_record, "a line in the read buffer is never too long");
+    const char* const line = run.data();
+    const char* const read_end = line + run.size();  // where the buffer holds the line feed put after the bytes read
+    // The fields to the first byte that ends a run of a field's bytes and
+    // is not the separator: the line's end, a quote or a CR. No run goes
+    // past the line feed after the bytes read. The views are written
+    // through a pointer of their own, the vector grown only when they fill
+    // it.
     const char separator = separator_;
-    std::string_view* views = record.fields.data();
-    std::size_t room = record.fields.size(), count = 0;
-    for (const char *start = record.bytes.data(), *p = start;; start = ++p) {
-        while (p != end && !ends_run_[static_cast<unsigned char>(*p)]) ++p;
-        // A quote or a CR, or a field beyond the most: the reading byte by byte.
-        if (p != end && (*p != separator || count + 2 > most_fields)) return false;
-        if (count == room) {
-            room = std::max<std::size_t>(2 * room, 16);
-            record.fields.resize(room);
-            views = record.fields.data();
+    std::string_view* view = record.fields.data();
+    std::string_view* room_end = view + record.fields.size();
+    const char* p = line;
+    for (const char* start = p;; start = ++p) {
+        while (!ends_run_[static_cast<unsigned char>(*p)]) ++p;
+        if (view == room_end) {
+            const auto count = static_cast<std::size_t>(view - record.fields.data());
+            record.fields.resize(std::max<std::size_t>(2 * count, 16));
+            view = record.fields.data() + count;
+            room_end = record.fields.data() + record.fields.size();
         }
-        views[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
-        if (p == end) break;
+        *view++ = std::string_view(start, static_cast<std::size_t>(p - start));
+        if (*p != separator) break;
     }
+    const char* const end = p;  // of the line, without its line end
+    if (*p == '\r') ++p;       // CR LF
+    // A quote, a CR but before the line feed, or a line that goes on past
+    // the bytes read: the reading byte by byte. An empty line is skipped
+    // there; more fields than the most are kept there to the most.
+    if (*p != '\n' || p == read_end || end == line) return false;
+    const auto count = static_cast<std::size_t>(view - record.fields.data());
+    if (count > most_fields) return false;
     record.count = count;
     record.plain = true;
-    at_ += taken;
+    record.line = std::string_view(line, static_cast<std::size_t>(end - line));
+    at_ += static_cast<std::size_t>(p - line) + 1;
     return true;
 }
 
@@ -118,6 +126,7 @@ CsvReader::Next CsvReader::next(CsvRecord& record) {
     for (;;) {  // until a line that holds something
         record.count = 0;
         record.too_long = record.too_many = record.unclosed_quote = record.plain = false;
+        record.line = {};
         if (record.bytes.capacity() > kept_record_capacity) std::string().swap(record.bytes);
         if (whole_line(record)) return Next::record;
         record.bytes.clear();

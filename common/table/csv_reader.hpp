@@ -29,17 +29,21 @@ struct CsvRecord {
     // until the next record is read.
     std::vector<std::string_view> fields;
     std::size_t count = 0;
-    // The fields' bytes one after another, each but the last followed by
-    // the separator, and where each field begins (as the record is read
-    // byte by byte).
+    // For a record read byte by byte, its fields' bytes one after another,
+    // each but the last followed by the separator, and where each field
+    // begins.
     std::string bytes;
     std::vector<std::size_t> starts;
     bool too_long = false;        // over longest_record bytes: fields not kept
     bool too_many = false;        // over most_fields fields: those beyond not kept
     bool unclosed_quote = false;  // the input ended inside a quoted field
     // A line without quotes: no field holds the separator, a quote or a
-    // line end, and `bytes` are the fields joined by the separator.
+    // line end, and `line` is the fields joined by the separator.
     bool plain = false;
+    // A plain record's line as it came, without its line end: a view of the
+    // reader's buffer, where the line lay whole, as the fields' views are
+    // (nothing copied). Valid until the next record.
+    std::string_view line;
 };
 
 class CsvReader {
@@ -68,8 +72,8 @@ private:
     void set_separator(char separator);
     // A record that is a line wholly in the read buffer, without a quote or
     // a CR but the one before its line feed, nor too long or of too many
-    // fields, read in one pass: its bytes are the line's. False, having
-    // taken nothing, for any other.
+    // fields, read in one pass: its fields are views of the line where it
+    // lies in the buffer. False, having taken nothing, for any other.
     bool whole_line(CsvRecord& record);
     void unget(int byte) { pushed_ = byte; }
     // The bytes of the read buffer that may be taken in one run, without
@@ -85,7 +89,7 @@ private:
     int fd_;
     void (*before_read_)(void*);
     void* context_;
-    std::vector<char> buffer_;
+    std::vector<char> buffer_;  // read_size bytes, and the line feed put after those read
     std::string pending_;  // the header's bytes, read again before the stream's
     std::size_t pending_at_ = 0;
     std::size_t at_ = 0, end_ = 0;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "console/decimal_text.hpp"
+#include "console/shortest_float.hpp"
 
 namespace riego {
 
@@ -22,17 +23,29 @@ namespace riego {
 // for any (console/decimal_text.hpp).
 inline constexpr std::size_t longest_shortest = 64;
 
-// The shortest decimal of v, its point made `decimal_mark`, written at
-// `first` (room for longest_shortest bytes); returns its end.
-template <class Real>
-char* write_shortest_marked(char* first, Real v, char decimal_mark) {
-    char* const end = write_shortest(first, first + longest_shortest, v);
+// The point of a number's text [first, end) made `decimal_mark`: it has
+// one at most.
+inline char* with_decimal_mark(char* first, char* end, char decimal_mark) {
     if (decimal_mark != '.') {
         for (char* p = first; p != end; ++p) {
-            if (*p == '.') *p = decimal_mark;
+            if (*p == '.') {
+                *p = decimal_mark;
+                break;
+            }
         }
     }
     return end;
+}
+
+// The shortest decimal of v, its point made `decimal_mark`, written at
+// `first` (room for longest_shortest bytes); returns its end. A float's
+// straight from the suite's conversion, without the bounds of the room.
+inline char* write_shortest_marked(char* first, float v, char decimal_mark) {
+    static_assert(shortest_float_room <= static_cast<std::ptrdiff_t>(longest_shortest));
+    return with_decimal_mark(first, write_shortest_float(first, v), decimal_mark);
+}
+inline char* write_shortest_marked(char* first, double v, char decimal_mark) {
+    return with_decimal_mark(first, write_shortest(first, first + longest_shortest, v), decimal_mark);
 }
 void append_shortest(std::string& out, float v, char decimal_mark);
 void append_shortest(std::string& out, double v, char decimal_mark);

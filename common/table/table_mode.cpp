@@ -230,7 +230,7 @@ void write_row(CsvWriter& out, const CsvRecord& record, std::size_t columns, boo
                bool computed) {
     const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
     if (plain_input && fields == columns) {
-        out.joined_fields(record.bytes);
+        out.joined_fields(record.line);
     } else {
         for (std::size_t f = 0; f < columns; ++f) out.field(f < fields ? record.fields[f] : std::string_view());
     }
@@ -269,13 +269,6 @@ bool RowReader::absent(std::size_t column, std::string_view cell) {
     return false;
 }
 
-float RowReader::real(std::size_t column) {
-    const std::string_view typed = row_.cell(column);
-    float v = 0;
-    if (short_cell_real(typed, v)) return error_.empty() ? v : 0.0f;
-    return real_slowly(column, typed);
-}
-
 float RowReader::real_slowly(std::size_t column, std::string_view typed) {
     if (absent(column, typed)) return 0.0f;
     // A decimal comma is the Spanish spreadsheets' point; the cell is copied
@@ -296,13 +289,6 @@ float RowReader::real_slowly(std::size_t column, std::string_view typed) {
     return v;
 }
 
-std::int32_t RowReader::integer(std::size_t column) {
-    const std::string_view typed = row_.cell(column);
-    std::int32_t v = 0;
-    if (short_cell_integer(typed, v)) return error_.empty() ? v : 0;
-    return integer_slowly(column, typed);
-}
-
 std::int32_t RowReader::integer_slowly(std::size_t column, std::string_view typed) {
     if (absent(column, typed)) return 0;
     std::int32_t v = 0;
@@ -315,11 +301,19 @@ std::int32_t RowReader::integer_slowly(std::size_t column, std::string_view type
 }
 
 void RowResults::start_row(std::size_t columns, char decimal_mark, char separator) {
-    cells_.assign(columns, Cell{});
+    // Only the first cell made empty: while the cells come in order, each
+    // is made so as the text reaches it (room()), and the rest when they
+    // stop coming so (room_slowly()).
+    if (cells_.size() != columns) {
+        cells_.assign(columns, Cell{});
+    } else if (columns != 0) {
+        cells_[0] = Cell{};
+    }
     text_columns_.clear();
     used_ = 0;
     last_ = 0;
     in_order_ = true;
+    next_ = 1;
     decimal_mark_ = decimal_mark;
     separator_ = separator;
 }
@@ -330,7 +324,11 @@ char* RowResults::room_slowly(std::size_t column, std::size_t n) {
         text_.resize(std::max(used_ + (column - last_) + n, 2 * text_.size()));
         return room(column, n);
     }
-    in_order_ = false;
+    if (in_order_) {  // the cells not reached in order: this row's from now on, empty
+        for (std::size_t c = last_ + 1; c < cells_.size(); ++c) cells_[c] = Cell{};
+        in_order_ = false;
+        next_ = static_cast<std::size_t>(-1);
+    }
     const std::size_t length = cell.end - cell.begin;
     const bool at_end = length == 0 || cell.end == used_;
     const std::size_t needed = used_ + n + (at_end ? 0 : length);
@@ -361,7 +359,6 @@ void RowResults::text(std::size_t column, std::string_view v) {
     char* const first = room(column, v.size());
     if (!v.empty()) std::memcpy(first, v.data(), v.size());  // an empty view may have no data
     added(column, first + v.size());
-    cells_[column].number = false;
     text_columns_.push_back(column);
 }
 std::string option_refusal_as_row_error(std::string line, std::string_view program) {

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/cell_numbers.hpp"
 #include "table/csv_writer.hpp"
 
 namespace riego {
@@ -42,6 +43,12 @@ public:
         return s;
     }
     std::string_view name(std::size_t column) const { return names_[column]; }
+    // The cell as it came, blanks and all; empty where the table has no
+    // such column. (A negative position, made a size, is beyond any.)
+    std::string_view field(std::size_t column) const {
+        const auto at = static_cast<std::size_t>(position_[column]);
+        return at < fields_.size() ? fields_[at] : std::string_view();
+    }
 
     // Set by the table mode for each row.
     std::span<const std::string_view> names_;
@@ -58,13 +65,25 @@ public:
     bool given(std::size_t column) const { return !row_.cell(column).empty(); }
     // The cell's value as the dialogues convert a typed value (a decimal
     // comma taken for the point); 0 after trouble.
-    float real(std::size_t column);
-    std::int32_t integer(std::size_t column);
+    // The short form is read from the cell as it came: it has no blanks,
+    // so that the cell is the same without the blanks around it.
+    float real(std::size_t column) {
+        float v = 0;
+        if (short_cell_real(row_.field(column), v)) return error_.empty() ? v : 0.0f;
+        return real_slowly(column, row_.cell(column));
+    }
+    std::int32_t integer(std::size_t column) {
+        std::int32_t v = 0;
+        if (short_cell_integer(row_.field(column), v)) return error_.empty() ? v : 0;
+        return integer_slowly(column, row_.cell(column));
+    }
     // The cell as a double, as perfil reads its options' values.
     std::string_view text(std::size_t column) const { return row_.cell(column); }
     // A check's reason ("" when the value is in range) becomes the error.
     void check(const std::string& reason) {
-        if (error_.empty() && !reason.empty()) error_ = reason;
+        // The reason first: where a check made it empty, in line, nothing
+        // else is looked at.
+        if (!reason.empty() && error_.empty()) error_ = reason;
     }
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
@@ -87,6 +106,20 @@ private:
 class RowResults {
 public:
     void real(std::size_t column, float v) {
+        // The column after the last, as results mostly come: the members
+        // read before the conversion and written once after it.
+        if (column == next_ && used_ + 1 + longest_shortest <= text_.size()) {
+            char* const text = text_.data();
+            const std::size_t at = used_ + 1;
+            const char mark = decimal_mark_;
+            text[at - 1] = separator_;
+            const auto end = static_cast<std::size_t>(write_shortest_marked(text + at, v, mark) - text);
+            cells_[column] = Cell{at, end};
+            used_ = end;
+            last_ = column;
+            next_ = column + 1;
+            return;
+        }
         added(column, write_shortest_marked(room(column, longest_shortest), v, decimal_mark_));
     }
     void real(std::size_t column, double v) {
@@ -101,9 +134,15 @@ public:
     void start_row(std::size_t columns, char decimal_mark, char separator);
     // Each cell's text, and whether it holds numbers alone.
     std::string_view cell(std::size_t column) const {
-        return {text_.data() + cells_[column].begin, cells_[column].end - cells_[column].begin};
+        if (written_yet(column)) return {text_.data() + cells_[column].begin, cells_[column].end - cells_[column].begin};
+        return {};
     }
-    bool number(std::size_t column) const { return cells_[column].number; }
+    bool number(std::size_t column) const {
+        for (const std::size_t c : text_columns_) {
+            if (c == column) return false;
+        }
+        return true;
+    }
     // The columns written with text(), in the order written (repeated
     // where written again).
     std::span<const std::size_t> text_columns() const { return text_columns_; }
@@ -116,25 +155,50 @@ public:
 private:
     struct Cell {
         std::size_t begin = 0, end = 0;  // in text_
-        bool number = true;              // nothing but numbers written to it
     };
     // Room for n more bytes at the end of the column's cell: at the end of
     // the text, after the separators that close the cells before it while
     // they come in order; else the cell moved to the end of the text where
     // it is not there.
     char* room(std::size_t column, std::size_t n) {
+        // The column after the last, as results mostly come: its
+        // separator and its cell, each member written once.
+        if (column == next_ && used_ + 1 + n <= text_.size()) {
+            const std::size_t at = used_ + 1;
+            cells_[column] = Cell{at, at};
+            used_ = at;
+            last_ = column;
+            next_ = column + 1;
+            char* const text = text_.data();
+            text[at - 1] = separator_;
+            return text + at;
+        }
         if (in_order_ && column >= last_ && used_ + (column - last_) + n <= text_.size()) {
-            if (column == last_) return text_.data() + used_;  // the last cell, or the first of the row
-            // A column not written yet, its cell empty: the separators
-            // that close the cells before it, and the cell after them.
-            char* p = text_.data() + used_;
-            for (; last_ < column; ++last_) *p++ = separator_;
-            used_ = static_cast<std::size_t>(p - text_.data());
-            cells_[column].begin = used_;
-            return p;
+            char* const text = text_.data();
+            std::size_t at = used_;
+            if (column == last_) return text + at;  // the last cell, or the first of the row
+            // Columns not written yet, their cells empty: the separators
+            // that close the cells before this one, and the cells opened
+            // after them (through locals: a byte written through `text`
+            // might be any member).
+            Cell* const cells = cells_.data();
+            const char separator = separator_;
+            for (std::size_t c = last_ + 1;; ++c) {
+                text[at++] = separator;
+                cells[c] = Cell{at, at};
+                if (c == column) break;
+            }
+            used_ = at;
+            last_ = column;
+            next_ = column + 1;
+            return text + at;
         }
         return room_slowly(column, n);
     }
+    // Whether the column's cell is this row's: while the cells come in
+    // order, those after the last one written are not (start_row leaves
+    // them as the last row had them).
+    bool written_yet(std::size_t column) const { return !in_order_ || column <= last_; }
     char* room_slowly(std::size_t column, std::size_t n);
     void added(std::size_t column, const char* end) {
         used_ = static_cast<std::size_t>(end - text_.data());
@@ -146,6 +210,8 @@ private:
     std::size_t used_ = 0;  // the bytes of text_ that the cells take
     std::size_t last_ = 0;  // the column of the cell that ends the text
     bool in_order_ = true;  // the cells written so far came column by column
+    std::size_t next_ = 1;  // last_ + 1 while they come in order, else none
+
     char decimal_mark_ = '.';
     char separator_ = ',';
 };

@@ -111,7 +111,8 @@ TEST(TableCells, OtherCellsAsTheGeneralReadingTakesThem) {
          {"", " ", "1", " 13,6 ", "\t2.5", "1,5,3", "1.5,3", "1.5.3", "-0", "+0", "-0.0", ".5", "5.", ",5", "-,5", ".",
           ",", "-", "+", "--1", "+-1", "1e3", "1E-3", "2,5e2", "0.0000001", "0,0000001", "12345678", "16777217",
           "1234567.8", "1 5", "abc", "0x10", "1e40", "-1e-50", "nan", "inf", "16#FF", "#1F", "2147483647", "2147483648",
-          "-2147483648", "0001234", "1234567890", "+", "\xEF\xBB\xBF" "1"}) {
+          "-2147483648", "0001234", "1234567890", "+", "\xEF\xBB\xBF" "1", "7 ", "-2\t", " +4", "1.", "1,",
+          "+.5", "-,0", "1..2", ",,", ".,", "99999999", "-99999999", "9999999,", "+0000000", "1-", "1+2", "5%"}) {
         for (const bool real : {true, false}) {
             const ReadCell now = read_cell(cell, real), before = read_as_before(cell, real);
             EXPECT_EQ(now.error, before.error) << "\"" << cell << "\"";
@@ -137,6 +138,25 @@ TEST(TableCells, AReadAfterTroubleGivesZeroAndKeepsTheFirstError) {
     EXPECT_EQ(in.integer(1), 0);
     in.check("b = 0 fuera de rango: debe ser mayor que 0");
     EXPECT_EQ(in.error(), first);
+}
+
+// A column the table has not: its cell empty, the value missing, whatever
+// the row's fields hold.
+TEST(TableCells, AColumnTheTableHasNotIsMissing) {
+    static constexpr std::array<std::string_view, 2> names = {"a", "b"};
+    static constexpr std::array<int, 2> position = {-1, 0};
+    const std::array<std::string_view, 1> fields = {"3"};
+    TableRow row;
+    row.names_ = names;
+    row.position_ = position;
+    row.fields_ = fields;
+    for (const bool real : {true, false}) {
+        RowReader in(row);
+        EXPECT_EQ(real ? in.real(0) : static_cast<float>(in.integer(0)), 0.0f);
+        EXPECT_EQ(in.error(), "a: falta el valor");
+        EXPECT_FALSE(in.given(0));
+        EXPECT_TRUE(in.given(1));
+    }
 }
 
 // The results in their text: each cell as written to it, a cell written
@@ -172,6 +192,52 @@ TEST(TableResults, CellsInOneTextJoinedOnlyInOrder) {
     out.text(1, std::string(300, 'x'));  // beyond the room the text had
     ASSERT_TRUE(out.joined(joined));
     EXPECT_EQ(joined, "," + std::string(300, 'x'));
+}
+
+// A row of as many columns as the last: none of the last row's cells is
+// this row's, whether its cells come in order, skip columns or go back.
+TEST(TableResults, ARowOfAsManyColumnsKeepsNothingOfTheLast) {
+    RowResults out;
+    out.start_row(4, '.', ',');
+    out.real(0, 1.5f);
+    out.text(1, "ab");
+    out.integer(2, 12);
+    out.real(3, 0.25f);
+    std::string_view joined;
+    ASSERT_TRUE(out.joined(joined));
+    EXPECT_EQ(joined, "1.5,ab,12,0.25");
+
+    out.start_row(4, '.', ';');  // in order to the third, then back to the first
+    out.text(2, "x");
+    out.real(0, 2.0f);
+    out.text(2, "y");
+    EXPECT_FALSE(out.joined(joined));
+    EXPECT_EQ(out.cell(0), "2");
+    EXPECT_EQ(out.cell(1), "");
+    EXPECT_EQ(out.cell(2), "xy");
+    EXPECT_EQ(out.cell(3), "");
+    EXPECT_TRUE(out.number(0));
+    EXPECT_TRUE(out.number(1));
+    EXPECT_FALSE(out.number(2));
+    EXPECT_TRUE(out.number(3));
+
+    out.start_row(4, '.', ',');  // one cell, the rest never written
+    out.integer(1, 7);
+    EXPECT_EQ(out.cell(0), "");
+    EXPECT_EQ(out.cell(1), "7");
+    EXPECT_EQ(out.cell(2), "");
+    EXPECT_EQ(out.cell(3), "");
+    for (std::size_t c = 0; c < 4; ++c) EXPECT_TRUE(out.number(c)) << c;
+    ASSERT_TRUE(out.joined(joined));
+    EXPECT_EQ(joined, ",7,,");
+
+    out.start_row(4, ',', ';');  // in order again, the decimal comma
+    out.real(1, 0.5f);
+    out.real(2, 3.0f);
+    out.real(2, 4.25f);  // the same cell again
+    ASSERT_TRUE(out.joined(joined));
+    EXPECT_EQ(joined, ";0,5;34,25;");
+    EXPECT_EQ(out.cell(2), "34,25");
 }
 
 }  // namespace
