@@ -29,13 +29,14 @@ struct Arrays {
     ProfileArrays view() { return {h, q, stretch}; }
 };
 
-// One backstep from the far-end head that gives a mean flow near 4 l/h; the
-// time is reported per emitter.
-void BM_Backstep(benchmark::State& state) {
+// One backstep of the reference lateral of n = state.range(0) emitters with
+// the emitter exponent x, from the far-end head that gives a mean flow near
+// 4 l/h; the time is reported per emitter.
+void backstep_per_emitter(benchmark::State& state, double x, double far_end_head) {
     const auto n = static_cast<std::int32_t>(state.range(0));
-    const ProfileLateral l = reference_lateral(n);
+    const ProfileLateral l = reference_lateral(n, x);
     Arrays out(n);
-    volatile double far_head = 9.2636;
+    volatile double far_head = far_end_head;
     for (auto _ : state) {
         benchmark::DoNotOptimize(backstep(l, far_branch(l.geometry), far_head, out.view()));
     }
@@ -45,21 +46,11 @@ void BM_Backstep(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_Backstep(benchmark::State& state) { backstep_per_emitter(state, 0.5, 9.2636); }
+
 // The same with an emitter exponent of 0.55, whose power goes the general
-// pass (ERROR-BOUNDS.md, section 12) where 0.5 goes the square root's.
-void BM_BackstepExponent055(benchmark::State& state) {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    const ProfileLateral l = reference_lateral(n, 0.55);
-    Arrays out(n);
-    volatile double far_head = 7.5;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(backstep(l, far_branch(l.geometry), far_head, out.view()));
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_emitter"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+// passes (ERROR-BOUNDS.md, sections 12 and 16) where 0.5 goes the square root's.
+void BM_BackstepExponent055(benchmark::State& state) { backstep_per_emitter(state, 0.55, 7.5); }
 
 // The inlet head of the 200-emitter lateral for a mean flow of 4 l/h.
 void BM_MeanFlowSolve200(benchmark::State& state) {
