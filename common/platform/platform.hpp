@@ -83,6 +83,14 @@ std::string manual_reference(const std::string& program);
 // The system's text for an error number.
 std::string error_text(int error);
 
+// Whether the program may start a thread of its own (the table mode writes
+// its rows on one): not in the browser, whose reads wait for the page.
+bool has_threads();
+
+// Whether a read of `fd` may wait for more to come (a terminal, a pipe),
+// rather than find what there is at once (a file on disk).
+bool reads_may_wait(int fd);
+
 // The program's arguments, argv[0] included, as the bytes of their UTF-8
 // text, so that every system reports the same bytes for them: POSIX hands
 // them over as they were given; Windows makes them from its wide-character

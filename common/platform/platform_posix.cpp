@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -95,6 +96,13 @@ bool keyboard_types_utf8(int fd) { return screen_needs_utf8(fd); }
 bool help_in_utf8() { return names_utf8(character_set_locale()); }
 
 std::string manual_reference(const std::string& program) { return "man " + program; }
+
+bool has_threads() { return true; }
+
+bool reads_may_wait(int fd) {
+    struct stat status {};
+    return fstat(fd, &status) != 0 || !S_ISREG(status.st_mode);
+}
 
 std::string error_text(int error) { return std::strerror(error); }
 

@@ -66,6 +66,10 @@ bool help_in_utf8() { return names_utf8(character_set_locale()); }
 
 std::string manual_reference(const std::string& program) { return "man " + program; }
 
+bool has_threads() { return false; }
+
+bool reads_may_wait(int) { return true; }
+
 std::string error_text(int error) { return std::strerror(error); }
 
 std::vector<std::string> program_arguments(int argc, const char* const* argv) {

@@ -210,6 +210,10 @@ std::string manual_reference(const std::string& program) {
     return program + ".html, junto a " + program + ".exe";
 }
 
+bool has_threads() { return true; }
+
+bool reads_may_wait(int fd) { return GetFileType(handle_of(fd)) != FILE_TYPE_DISK; }
+
 std::string error_text(int error) {
     if (error >= 0) return std::strerror(error);
     char text[512];

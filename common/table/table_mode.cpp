@@ -14,6 +14,7 @@
 #include "table/cell_numbers.hpp"
 #include "table/csv_reader.hpp"
 #include "table/csv_writer.hpp"
+#include "table/row_output.hpp"
 
 namespace riego {
 namespace {
@@ -222,40 +223,30 @@ char decimal_mark_of_row(char separator, std::span<const std::string_view> field
     return '.';
 }
 
-// A row's input fields as they came, then its results, or as many empty
-// fields where it has none. Each part is written with one copy where no
-// field of it needs quotes: `plain_input` that the record's bytes are its
-// fields joined by the output's separator, none needing quotes.
-void write_row(CsvWriter& out, const CsvRecord& record, std::size_t columns, bool plain_input, RowResults& results,
-               bool computed) {
+// A row's input fields as they came, into the block: the record's line
+// where it is the fields joined by the output's separator, none needing
+// quotes (`plain_input`), else the fields one by one, or as many empty ones
+// where it has none.
+void queue_input(RowBlock& block, RowHead& head, const CsvRecord& record, std::size_t columns, bool plain_input) {
+    const std::size_t start = block.size();
     const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
     if (plain_input && fields == columns) {
-        out.joined_fields(record.line);
+        head.fields = RowHead::whole_line;
+        block.put(record.line);
     } else {
-        for (std::size_t f = 0; f < columns; ++f) out.field(f < fields ? record.fields[f] : std::string_view());
-    }
-    const std::size_t cells = results.columns();
-    bool plain = computed && !out.quotes_numbers(results.decimal_mark());
-    for (const std::size_t c : results.text_columns()) plain = plain && !out.needs_quotes(results.cell(c));
-    std::string_view joined;
-    if (plain && results.joined(joined)) {
-        out.joined_fields(joined);
-        return;
-    }
-    for (std::size_t c = 0; c < cells; ++c) {
-        if (!computed) {
-            out.field({});
-        } else if (results.number(c)) {
-            out.number(results.cell(c), results.decimal_mark());
-        } else {
-            out.field(results.cell(c));
+        head.fields = static_cast<std::uint32_t>(columns);
+        for (std::size_t f = 0; f < columns; ++f) {
+            const std::string_view field = f < fields ? record.fields[f] : std::string_view();
+            block.put_bytes_of(static_cast<std::uint32_t>(field.size()));
+            block.put(field);
         }
     }
+    head.input_size = static_cast<std::uint32_t>(block.size() - start);
 }
 
-// The screen a fault must leave: the rows written before it.
-int write_out_table(const void* out) {
-    return const_cast<CsvWriter*>(static_cast<const CsvWriter*>(out))->flush();
+// The screen a fault must leave: the rows computed before it.
+int write_out_table(const void* output) {
+    return const_cast<RowOutput*>(static_cast<const RowOutput*>(output))->write_out_at_fault();
 }
 
 }  // namespace
@@ -300,67 +291,6 @@ std::int32_t RowReader::integer_slowly(std::size_t column, std::string_view type
     return v;
 }
 
-void RowResults::start_row(std::size_t columns, char decimal_mark, char separator) {
-    // Only the first cell made empty: while the cells come in order, each
-    // is made so as the text reaches it (room()), and the rest when they
-    // stop coming so (room_slowly()).
-    if (cells_.size() != columns) {
-        cells_.assign(columns, Cell{});
-    } else if (columns != 0) {
-        cells_[0] = Cell{};
-    }
-    text_columns_.clear();
-    used_ = 0;
-    last_ = 0;
-    in_order_ = true;
-    next_ = 1;
-    decimal_mark_ = decimal_mark;
-    separator_ = separator;
-}
-
-char* RowResults::room_slowly(std::size_t column, std::size_t n) {
-    Cell& cell = cells_[column];
-    if (in_order_ && column >= last_) {  // in order, but the text has not the room
-        text_.resize(std::max(used_ + (column - last_) + n, 2 * text_.size()));
-        return room(column, n);
-    }
-    if (in_order_) {  // the cells not reached in order: this row's from now on, empty
-        for (std::size_t c = last_ + 1; c < cells_.size(); ++c) cells_[c] = Cell{};
-        in_order_ = false;
-        next_ = static_cast<std::size_t>(-1);
-    }
-    const std::size_t length = cell.end - cell.begin;
-    const bool at_end = length == 0 || cell.end == used_;
-    const std::size_t needed = used_ + n + (at_end ? 0 : length);
-    if (text_.size() < needed) text_.resize(std::max(needed, 2 * text_.size()));
-    if (length == 0) {
-        cell.begin = cell.end = used_;
-    } else if (!at_end) {  // written to after another cell: moved after it
-        text_.replace(used_, length, text_, cell.begin, length);
-        cell.begin = used_;
-        cell.end = used_ + length;
-    }
-    return text_.data() + cell.end;
-}
-
-bool RowResults::joined(std::string_view& cells) {
-    if (!in_order_ || cells_.empty()) return false;
-    room(cells_.size() - 1, 0);
-    cells = std::string_view(text_.data(), used_);
-    return true;
-}
-
-void RowResults::integer(std::size_t column, std::int64_t v) {
-    constexpr std::size_t longest = 20;  // -9223372036854775808
-    char* const first = room(column, longest);
-    added(column, std::to_chars(first, first + longest, v).ptr);
-}
-void RowResults::text(std::size_t column, std::string_view v) {
-    char* const first = room(column, v.size());
-    if (!v.empty()) std::memcpy(first, v.data(), v.size());  // an empty view may have no data
-    added(column, first + v.size());
-    text_columns_.push_back(column);
-}
 std::string option_refusal_as_row_error(std::string line, std::string_view program) {
     const std::string see_help = "; vease " + std::string(program) + " --help";
     if (line.ends_with(see_help)) line.erase(line.size() - see_help.size());
@@ -400,10 +330,13 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
         return write_template(run, p, options.separator != 0 ? options.separator : ';');
     }
 
-    // The writer exists before the reader, which writes out the rows
+    // The rows' output exists before the reader, which writes out the rows
     // computed so far whenever it is about to wait for more.
-    CsvWriter* writer = nullptr;
-    CsvReader reader(input_fd, [](void* w) { if (*static_cast<CsvWriter**>(w) != nullptr) (*static_cast<CsvWriter**>(w))->flush(); }, &writer);
+    RowOutput* output = nullptr;
+    const auto write_out = [](void* o) {
+        if (RowOutput* const rows = *static_cast<RowOutput**>(o); rows != nullptr) rows->write_out();
+    };
+    CsvReader reader(input_fd, write_out, &output);
     CsvRecord record;
     const CsvReader::Next first = reader.header(record);
     if (first == CsvReader::Next::read_error) return run.fail("no se pudo leer la entrada: " + error_text(reader.error()), status_stream_error);
@@ -416,15 +349,21 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
 
     if (const int status = run.open_output(options.output); status != 0) return status;
     const char separator = options.separator != 0 ? options.separator : reader.separator();
-    CsvWriter out(run.output_fd, separator);
-    writer = &out;
-    trap_arithmetic_faults({run.program.data(), 2, write_out_table, &out});
-
+    // Written by the rows' writer (row_output.hpp): in lines of its own.
+    struct alignas(own_lines) OwnWriter {
+        CsvWriter out;
+    } own{CsvWriter(run.output_fd, separator)};
+    CsvWriter& out = own.out;
     for (const std::string& name : header) out.field(name);
     for (const std::string_view name : p.results) out.field(name);
     out.field("avisos");
     out.field("error");
     out.end_row();
+
+    RowOutput rows(out, p.results.size(), has_threads());
+    // A file's reads never wait: its rows go out as their blocks fill.
+    if (reads_may_wait(input_fd)) output = &rows;
+    trap_arithmetic_faults({run.program.data(), 2, write_out_table, &rows});
 
     TableRow row;
     row.names_ = p.inputs;
@@ -435,23 +374,39 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
     for (;;) {
         const CsvReader::Next next = reader.next(record);
         if (next == CsvReader::Next::read_error) {
-            out.flush();
+            rows.finish();
             return run.fail("no se pudo leer la entrada: " + error_text(reader.error()), status_stream_error);
         }
         if (next == CsvReader::Next::end) break;
-        results.avisos.clear();
+        RowBlock& block = rows.block();
         const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
         row.fields_ = std::span<const std::string_view>(record.fields.data(), fields);
+        const std::size_t head_at = block.size();
+        block.skip(sizeof(RowHead));  // filled once the row is done
+        RowHead head{};
+        queue_input(block, head, record, header.size(), record.plain && separator == reader.separator());
+        head.decimal_mark = decimal_mark_of_row(separator, row.fields_);
+        const std::size_t values_at = block.size();
+        results.start_row(block);
         error = record_trouble(record, header.size());
-        results.start_row(p.results.size(), decimal_mark_of_row(separator, row.fields_), separator);
         if (error.empty()) error = p.compute(row, results);
-        write_row(out, record, header.size(), record.plain && separator == reader.separator(), results, error.empty());
-        out.field(results.avisos);
-        out.field(error);
-        out.end_row();
-        if (out.error() != 0) return run.write_failure(out.error());
+        head.computed = error.empty();
+        if (!head.computed) block.cut_to(values_at);  // what the program wrote of its results
+        head.values_size = static_cast<std::uint32_t>(block.size() - values_at);
+        head.avisos_size = static_cast<std::uint32_t>(results.avisos.size());
+        block.put(results.avisos);
+        head.error_size = static_cast<std::uint32_t>(error.size());
+        block.put(error);
+        std::memcpy(block.data() + head_at, &head, sizeof head);
+        ++block.rows;
+        rows.row_added();
+        if (rows.error() != 0) {
+            rows.finish();
+            return run.write_failure(rows.error());
+        }
         if (!error.empty()) status = status_input_refused;
     }
+    if (const int failed = rows.finish(); failed != 0) return run.write_failure(failed);
     // The table read closed before the output takes its name, which may be
     // the table's own (Windows renames no file that is open).
     if (input_fd != 0) close_stream(input_fd);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "short_cells.hpp"
+#include "table/result_cells.hpp"
 #include "table/table_mode.hpp"
 
 using namespace riego;
@@ -163,7 +164,7 @@ TEST(TableCells, AColumnTheTableHasNotIsMissing) {
 // twice holding both pieces; joined by the separator while they come
 // column by column, and each on its own once they do not.
 TEST(TableResults, CellsInOneTextJoinedOnlyInOrder) {
-    RowResults out;
+    ResultCells out;
     out.start_row(5, ',', ';');
     out.real(0, 0.1f);
     out.integer(2, -42);
@@ -197,7 +198,7 @@ TEST(TableResults, CellsInOneTextJoinedOnlyInOrder) {
 // A row of as many columns as the last: none of the last row's cells is
 // this row's, whether its cells come in order, skip columns or go back.
 TEST(TableResults, ARowOfAsManyColumnsKeepsNothingOfTheLast) {
-    RowResults out;
+    ResultCells out;
     out.start_row(4, '.', ',');
     out.real(0, 1.5f);
     out.text(1, "ab");
