@@ -8,7 +8,7 @@
 // The storage is kept from block to block: a block is filled, written out,
 // emptied and filled again.
 //
-// A row: its RowHead; its input, the record's line or, field by field, a
+// A row, from a multiple of 16 bytes (row_alignment): its RowHead; its input, the record's line or, field by field, a
 // 32-bit size and the bytes; its results, each a ResultKind, a 16-bit
 // column and the value (a float's 4 bytes, a double's or an integer's 8, a
 // text's 32-bit size and bytes); its warnings; its error.
@@ -34,14 +34,19 @@ struct RowHead {
     static constexpr std::uint32_t whole_line = 0xffffffffu;  // the record's line, written as it is
 };
 
+// Where each row of a block begins: the rows are copied into a block 16
+// bytes at a time (cpu/streaming_stores.hpp).
+inline constexpr std::size_t row_alignment = 16;
+inline constexpr std::size_t aligned_row_size(std::size_t n) { return (n + row_alignment - 1) & ~(row_alignment - 1); }
+
 class RowBlock {
 public:
-    RowBlock() { grow(kept_bytes); }
+    explicit RowBlock(std::size_t capacity = kept_bytes) { grow(capacity); }
 
     // Room for n more bytes at the end, and the n bytes taken.
     char* room(std::size_t n) {
         if (capacity_ - size_ < n) grow(n);
-        return data_.get() + size_;
+        return data() + size_;
     }
     void taken(std::size_t n) { size_ += n; }
     // n bytes left to be filled later.
@@ -74,8 +79,8 @@ public:
 
     std::size_t size() const { return size_; }
     void cut_to(std::size_t size) { size_ = size; }
-    const char* data() const { return data_.get(); }
-    char* data() { return data_.get(); }
+    const char* data() const { return data_.get()->bytes; }
+    char* data() { return data_.get()->bytes; }
     std::size_t rows = 0;
     bool flush_after = false;  // the output written out after the block
 
@@ -91,14 +96,19 @@ public:
 private:
     static constexpr std::size_t kept_bytes = 1u << 18;
     void grow(std::size_t n) { grow_to(capacity_ + n > 2 * capacity_ ? capacity_ + n : 2 * capacity_); }
+    // Cache lines, so that a block's lines are its own.
+    struct alignas(64) Line {
+        char bytes[64];
+    };
     void grow_to(std::size_t capacity) {
         // Left uninitialised: only what is written takes memory.
-        std::unique_ptr<char[]> bigger(new char[capacity]);
+        const std::size_t lines = (capacity + sizeof(Line) - 1) / sizeof(Line);
+        std::unique_ptr<Line[]> bigger(new Line[lines]);
         if (size_ != 0) std::memcpy(bigger.get(), data_.get(), size_);
         data_ = std::move(bigger);
-        capacity_ = capacity;
+        capacity_ = lines * sizeof(Line);
     }
-    std::unique_ptr<char[]> data_;
+    std::unique_ptr<Line[]> data_;
     std::size_t size_ = 0, capacity_ = 0;
 };
 

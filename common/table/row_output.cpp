@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "cpu/streaming_stores.hpp"
+
 namespace riego {
 namespace {
 
@@ -61,6 +63,7 @@ void write_results(CsvWriter& out, ResultCells& cells, bool computed) {
 void write_rows(const RowBlock& block, std::size_t result_columns, CsvWriter& out, ResultCells& cells) {
     const char* p = block.data();
     for (std::size_t r = 0; r < block.rows; ++r) {
+        p = block.data() + aligned_row_size(static_cast<std::size_t>(p - block.data()));
         const auto head = taken<RowHead>(p);
         const char* const values = p + head.input_size;
         if (head.fields == RowHead::whole_line) {
@@ -90,18 +93,34 @@ RowOutput::RowOutput(CsvWriter& out, std::size_t result_columns, bool own_thread
     try {
         thread_ = std::thread([this] { write_blocks(); });
     } catch (const std::system_error&) {
-        // No thread to be had: each row is written as it is added.
+        // No thread to be had: each row is written as it is done.
     }
 }
 
-void RowOutput::write_filling() {
-    write_rows(*filling_, result_columns_, out_, cells_);
-    filling_->clear();
+void RowOutput::row_done() {
+    ++row_.rows;
+    if (!thread_.joinable()) return write_row_now();
+    // Into the block past the caches: the writer reads the block next, and
+    // this thread writes it again only once the writer is done with it.
+    const std::size_t n = aligned_row_size(row_.size());
+    row_.skip(n - row_.size());
+    RowBlock& block = *filling_;
+    copy_past_caches(block.room(n), row_.data(), n);
+    block.taken(n);
+    ++block.rows;
+    row_.clear();
+    if (block.size() >= block_bytes) hand_over(false);
+}
+
+void RowOutput::write_row_now() {
+    write_rows(row_, result_columns_, out_, cells_);
+    row_.clear();
     error_.store(out_.error(), std::memory_order_relaxed);
 }
 
 void RowOutput::hand_over(bool flush_after) {
     filling_->flush_after = flush_after;
+    finish_copies_past_caches();
     std::unique_lock<std::mutex> hold(lock_);
     handed_.store(handed_.load() + 1);
     changed_.notify_all();
@@ -133,12 +152,9 @@ void RowOutput::write_blocks() {
 }
 
 void RowOutput::write_out() {
-    if (!thread_.joinable()) {
-        out_.flush();
-        error_.store(out_.error(), std::memory_order_relaxed);
-        return;
-    }
-    hand_over(true);
+    if (thread_.joinable()) return hand_over(true);
+    out_.flush();
+    error_.store(out_.error(), std::memory_order_relaxed);
 }
 
 int RowOutput::finish() {
@@ -150,8 +166,6 @@ int RowOutput::finish() {
             changed_.notify_all();
         }
         thread_.join();
-    } else {
-        write_filling();
     }
     out_.flush();
     error_.store(out_.error(), std::memory_order_relaxed);
@@ -160,12 +174,12 @@ int RowOutput::finish() {
 
 int RowOutput::write_out_at_fault() {
     if (thread_.joinable()) {
-        // The writer's blocks written, and the writer then waiting for
-        // another: the rest is written here.
+        // The blocks handed over written, and the writer then waiting for
+        // another: the block being filled is written here.
         while (written_.load() != handed_.load()) std::this_thread::yield();
+        write_rows(*filling_, result_columns_, out_, cells_);
+        filling_->clear();
     }
-    write_rows(*filling_, result_columns_, out_, cells_);
-    filling_->clear();
     return out_.flush();
 }
 

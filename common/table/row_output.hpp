@@ -2,11 +2,11 @@
 // The rows of a table written out as they are computed. Where the platform
 // has threads, a thread of its own turns the results into text and writes
 // them, a block of rows at a time, while the program's thread computes the
-// next rows: the writing takes nothing from the calculations. Elsewhere
-// each row is written as soon as it is added. Both ways write the same
-// bytes, by write_rows.
+// next rows: the writing takes little from the calculations. Elsewhere each
+// row is written as soon as it is done. Both ways write the same bytes, by
+// write_rows.
 //
-// The program's thread fills block(), tells row_added() after each row and
+// The program's thread composes each row in row(), tells row_done(), and
 // write_out() before its input may wait; finish() once the table is read.
 // Only the program's thread calculates: the writer's does no floating
 // point, so that every arithmetic fault is the program's thread's, where
@@ -45,23 +45,20 @@ public:
     RowOutput& operator=(const RowOutput&) = delete;
     ~RowOutput() { finish(); }
 
-    // Where the next row goes.
-    RowBlock& block() { return *filling_; }
-    // A row added to block(): written now, or with its block once full.
-    void row_added() {
-        if (!thread_.joinable()) return write_filling();
-        if (filling_->size() >= block_bytes) hand_over(false);
-    }
-    // Every row added written out, as the input is about to wait.
+    // Where the next row is composed, empty.
+    RowBlock& row() { return row_; }
+    // The row composed written, or queued with its block.
+    void row_done();
+    // Every row done written out, as the input is about to wait.
     void write_out();
     // Every row written out and the thread ended; 0, or the error number of
     // the write that failed.
     int finish();
-    // The error number of a write that failed (the rows handed over so far),
-    // or 0.
+    // The error number of a write that failed (of the rows handed over so
+    // far), or 0.
     int error() const { return error_.load(std::memory_order_relaxed); }
     // At a fault that ends the program, on the program's thread: the rows
-    // added so far written out, as finish() would, but without waiting on a
+    // done so far written out, as finish() would, but without waiting on a
     // lock (the fault may come at any point of the program's thread, which
     // then holds none: it takes the lock only to hand over a block).
     int write_out_at_fault();
@@ -69,10 +66,10 @@ public:
 private:
     // A block is handed over at 256 KiB, some 1500 rows of laterales: the
     // writer, woken for each, is woken seldom (a wake costs the program's
-    // thread some microseconds), and the blocks stay within the processor's
-    // own cache.
-    static constexpr std::size_t block_bytes = 1u << 18, blocks = 16;
-    void write_filling();
+    // thread some microseconds). Three let the program's thread fill one
+    // while the writer writes another.
+    static constexpr std::size_t block_bytes = 1u << 18, blocks = 3;
+    void write_row_now();
     void hand_over(bool flush_after);
     void write_blocks();  // the writer's thread
 
@@ -84,15 +81,15 @@ private:
     const std::size_t result_columns_;
     ResultCells cells_;
     std::array<OwnBlock, blocks> blocks_;
-    // The program thread's.
-    alignas(own_lines) RowBlock* filling_ = &blocks_[0].rows;
+    // The program thread's: the row it composes, the block it fills.
+    alignas(own_lines) RowBlock row_{1u << 12};
+    RowBlock* filling_ = &blocks_[0].rows;
     // Blocks handed to the writer and blocks written, counted from the
     // start: block k is blocks_[k % blocks]. Changed under the lock; read
     // without it at a fault.
     alignas(own_lines) std::atomic<std::size_t> handed_{0}, written_{0};
     std::atomic<int> error_{0};
     bool stopping_ = false;
-    volatile std::uint64_t sink_ = 0; double waited_ = 0; std::size_t handovers_ = 0;
     std::mutex lock_;
     std::condition_variable changed_;
     std::thread thread_;

@@ -244,6 +244,40 @@ void queue_input(RowBlock& block, RowHead& head, const CsvRecord& record, std::s
     head.input_size = static_cast<std::uint32_t>(block.size() - start);
 }
 
+// What every row of a table is computed with.
+struct RowSetting {
+    const TableProgram& program;
+    std::size_t columns;  // the header's
+    char separator;       // the output's
+};
+
+// A record's row composed in `block`: its input as it came, then its
+// results, computed by the program, or its error. Whether it has results.
+// `row`, `results` and `error` are storage kept from row to row.
+bool compose_row(RowBlock& block, const CsvRecord& record, bool plain_input, const RowSetting& setting, TableRow& row,
+                 RowResults& results, std::string& error) {
+    const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
+    row.fields_ = std::span<const std::string_view>(record.fields.data(), fields);
+    const std::size_t head_at = block.size();
+    block.skip(sizeof(RowHead));  // filled once the row is done
+    RowHead head{};
+    queue_input(block, head, record, setting.columns, plain_input);
+    head.decimal_mark = decimal_mark_of_row(setting.separator, row.fields_);
+    const std::size_t values_at = block.size();
+    results.start_row(block);
+    error = record_trouble(record, setting.columns);
+    if (error.empty()) error = setting.program.compute(row, results);
+    head.computed = error.empty();
+    if (!head.computed) block.cut_to(values_at);  // what the program wrote of its results
+    head.values_size = static_cast<std::uint32_t>(block.size() - values_at);
+    head.avisos_size = static_cast<std::uint32_t>(results.avisos.size());
+    block.put(results.avisos);
+    head.error_size = static_cast<std::uint32_t>(error.size());
+    block.put(error);
+    std::memcpy(block.data() + head_at, &head, sizeof head);
+    return head.computed;
+}
+
 // The screen a fault must leave: the rows computed before it.
 int write_out_table(const void* output) {
     return const_cast<RowOutput*>(static_cast<const RowOutput*>(output))->write_out_at_fault();
@@ -378,33 +412,14 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
             return run.fail("no se pudo leer la entrada: " + error_text(reader.error()), status_stream_error);
         }
         if (next == CsvReader::Next::end) break;
-        RowBlock& block = rows.block();
-        const std::size_t fields = record.too_long || record.too_many ? 0 : record.count;
-        row.fields_ = std::span<const std::string_view>(record.fields.data(), fields);
-        const std::size_t head_at = block.size();
-        block.skip(sizeof(RowHead));  // filled once the row is done
-        RowHead head{};
-        queue_input(block, head, record, header.size(), record.plain && separator == reader.separator());
-        head.decimal_mark = decimal_mark_of_row(separator, row.fields_);
-        const std::size_t values_at = block.size();
-        results.start_row(block);
-        error = record_trouble(record, header.size());
-        if (error.empty()) error = p.compute(row, results);
-        head.computed = error.empty();
-        if (!head.computed) block.cut_to(values_at);  // what the program wrote of its results
-        head.values_size = static_cast<std::uint32_t>(block.size() - values_at);
-        head.avisos_size = static_cast<std::uint32_t>(results.avisos.size());
-        block.put(results.avisos);
-        head.error_size = static_cast<std::uint32_t>(error.size());
-        block.put(error);
-        std::memcpy(block.data() + head_at, &head, sizeof head);
-        ++block.rows;
-        rows.row_added();
+        const bool refused = !compose_row(rows.row(), record, record.plain && separator == reader.separator(),
+                                          {p, header.size(), separator}, row, results, error);
+        rows.row_done();
         if (rows.error() != 0) {
             rows.finish();
             return run.write_failure(rows.error());
         }
-        if (!error.empty()) status = status_input_refused;
+        if (refused) status = status_input_refused;
     }
     if (const int failed = rows.finish(); failed != 0) return run.write_failure(failed);
     // The table read closed before the output takes its name, which may be
