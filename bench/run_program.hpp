@@ -16,6 +16,7 @@ extern char** environ;
 struct ProgramRun {
     double seconds = 0;
     double peak_bytes = 0;  // the largest resident set of the program
+    double cpu_seconds = 0;  // its processor time, every thread's, user and system
     bool ok = false;        // it ended with status 0
 };
 
@@ -37,6 +38,8 @@ inline ProgramRun run_program(const char* program, const std::string& answers,
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     r.peak_bytes = static_cast<double>(usage.ru_maxrss) * 1024.0;  // kilobytes on this system
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    r.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }

@@ -1,6 +1,8 @@
 // laterales --tabla: the time of a row against the calculation alone (the
 // goal is that the parse of the row and the format of its results add at
-// most 30 %; the ratio is a counter, not yet held to it), and the
+// most 30 %; the ratio is a counter), with the processor time of a row, both
+// of the program's threads (the rows are written on a thread of their own),
+// against the same calculation; and the
 // rows per second from 10^3 to 10^6 rows, with the peak resident set of
 // each run held to 16 MB. Each run goes through peak_of (fed_run.hpp), its
 // rows through a pipe the benchmark fills.
@@ -93,7 +95,7 @@ std::string table_file(std::uint64_t rows) {
 // their medians (the goal: 1.3).
 void BM_TableRowAgainstCalculation(benchmark::State& state) {
     static const std::string one_row = table_file(1), many_rows = table_file(rows_per_run);
-    std::vector<double> row_times, calculation_times;
+    std::vector<double> row_times, row_cpu_times, calculation_times;
     for (auto _ : state) {
         const ProgramRun one = run_program(LATERALES_PROGRAM, one_row, {"--tabla"});
         const ProgramRun many = run_program(LATERALES_PROGRAM, many_rows, {"--tabla"});
@@ -104,6 +106,7 @@ void BM_TableRowAgainstCalculation(benchmark::State& state) {
         const double row = (many.seconds - one.seconds) / static_cast<double>(rows_per_run - 1);
         const double calculation = calculations_alone(rows_per_run) / static_cast<double>(rows_per_run);
         row_times.push_back(row);
+        row_cpu_times.push_back((many.cpu_seconds - one.cpu_seconds) / static_cast<double>(rows_per_run - 1));
         calculation_times.push_back(calculation);
         state.SetIterationTime(many.seconds);
     }
@@ -115,6 +118,7 @@ void BM_TableRowAgainstCalculation(benchmark::State& state) {
     state.counters["row_us"] = median(row_times) * 1e6;
     state.counters["calculation_us"] = median(calculation_times) * 1e6;
     state.counters["ratio"] = ratio;
+    state.counters["cpu_ratio"] = median(row_cpu_times) / median(calculation_times);
 }
 BENCHMARK(BM_TableRowAgainstCalculation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -32,7 +32,9 @@
 //   caller to discard.
 // - It throws nothing: it is called as noexcept.
 // - Not nested: a guarded calculation does not call run_guarded. One
-//   calculation at a time, on the program's one thread.
+//   calculation at a time, on the program's own thread (the only one that
+//   calculates: the thread a table writes its rows on does no floating
+//   point).
 
 #include <memory>
 #include <optional>

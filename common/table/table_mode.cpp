@@ -347,7 +347,11 @@ bool asks_for_table(const std::vector<std::string>& arguments) {
     return false;
 }
 
-int run_table(const std::vector<std::string>& arguments, const TableProgram& p) {
+int run_table(const std::vector<std::string>& arguments, const TableProgram& program) {
+    return run_table(arguments, program, has_threads());
+}
+
+int run_table(const std::vector<std::string>& arguments, const TableProgram& p, bool rows_on_own_thread) {
     prepare_standard_streams();
     Run run{p.name, {}, {}, 1};
     TableOptions options;
@@ -394,7 +398,7 @@ int run_table(const std::vector<std::string>& arguments, const TableProgram& p) 
     out.field("error");
     out.end_row();
 
-    RowOutput rows(out, p.results.size(), has_threads());
+    RowOutput rows(out, p.results.size(), rows_on_own_thread);
     // A file's reads never wait: its rows go out as their blocks fill.
     if (reads_may_wait(input_fd)) output = &rows;
     trap_arithmetic_faults({run.program.data(), 2, write_out_table, &rows});

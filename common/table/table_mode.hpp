@@ -146,5 +146,9 @@ bool asks_for_table(const std::vector<std::string>& arguments);
 
 // The table mode, from the program's arguments; returns the exit status.
 int run_table(const std::vector<std::string>& arguments, const TableProgram& program);
+// As run_table, its rows written on a thread of their own or not
+// (table/row_output.hpp): the first where the platform has threads. Both
+// ways write the same bytes.
+int run_table(const std::vector<std::string>& arguments, const TableProgram& program, bool rows_on_own_thread);
 
 }  // namespace riego
