@@ -4,7 +4,8 @@
 // the program gave (made text only where the row is written,
 // table/row_output.hpp), its warnings and its error. Where the rows are
 // written on another thread, each byte here goes from one processor's cache
-// to the other's: a float is five bytes, not its text's ten or so.
+// to the other's: a float takes seven bytes, not its text's ten or so and
+// its cell's bookkeeping.
 // The storage is kept from block to block: a block is filled, written out,
 // emptied and filled again.
 //
