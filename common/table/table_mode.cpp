@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "arith/numeric.hpp"
 #include "console/command_line.hpp"
@@ -348,7 +349,8 @@ bool asks_for_table(const std::vector<std::string>& arguments) {
 }
 
 int run_table(const std::vector<std::string>& arguments, const TableProgram& program) {
-    return run_table(arguments, program, has_threads());
+    // A second thread only where it gets a processor of its own (0: not known).
+    return run_table(arguments, program, has_threads() && std::thread::hardware_concurrency() != 1);
 }
 
 int run_table(const std::vector<std::string>& arguments, const TableProgram& p, bool rows_on_own_thread) {
