@@ -146,7 +146,6 @@ TEST(TableOutput, OnItsOwnThreadOrRowByRowTheSameBytes) {
 // The program ended at the fault with its report and status 2, every row
 // before it written out to standard output.
 TEST(TableOutput, AFaultOutsideTheGuardsLeavesTheRowsBeforeItWritten) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Table t = test_table_text(faulting_row + 100, 0);
     write_file("table_output_fault_in.csv", t.input);
     const std::string before = t.expected.substr(0, t.expected.find("\r\n" + std::to_string(faulting_row) + ",") + 2);
