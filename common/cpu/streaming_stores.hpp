@@ -19,7 +19,8 @@ namespace riego {
 inline void copy_past_caches(char* to, const char* from, std::size_t n) {
 #if defined(__SSE2__)
     for (std::size_t i = 0; i < n; i += 16) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
     }
 #else
     std::memcpy(to, from, n);

@@ -9,10 +9,10 @@
 // The storage is kept from block to block: a block is filled, written out,
 // emptied and filled again.
 //
-// A row, from a multiple of 16 bytes (row_alignment): its RowHead; its input, the record's line or, field by field, a
-// 32-bit size and the bytes; its results, each a ResultKind, a 16-bit
-// column and the value (a float's 4 bytes, a double's or an integer's 8, a
-// text's 32-bit size and bytes); its warnings; its error.
+// A row, from a multiple of 16 bytes (row_alignment): its RowHead; its input, the record's line or,
+// field by field, a 32-bit size and the bytes; its results, each a ResultKind, a 16-bit column and
+// the value (a float's 4 bytes, a double's or an integer's 8, a text's 32-bit size and bytes); its
+// warnings; its error.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,18 +30,20 @@ struct RowHead {
     std::uint32_t values_size;  // the bytes of the results
     std::uint32_t avisos_size;
     std::uint32_t error_size;
-    char decimal_mark;  // the results'
-    bool computed;      // the row has results
+    char decimal_mark;                                        // the results'
+    bool computed;                                            // the row has results
     static constexpr std::uint32_t whole_line = 0xffffffffu;  // the record's line, written as it is
 };
 
 // Where each row of a block begins: the rows are copied into a block 16
 // bytes at a time (cpu/streaming_stores.hpp).
 inline constexpr std::size_t row_alignment = 16;
-inline constexpr std::size_t aligned_row_size(std::size_t n) { return (n + row_alignment - 1) & ~(row_alignment - 1); }
+inline constexpr std::size_t aligned_row_size(std::size_t n) {
+    return (n + row_alignment - 1) & ~(row_alignment - 1);
+}
 
 class RowBlock {
-public:
+  public:
     explicit RowBlock(std::size_t capacity = kept_bytes) { grow(capacity); }
 
     // Room for n more bytes at the end, and the n bytes taken.
@@ -94,9 +96,11 @@ public:
         flush_after = false;
     }
 
-private:
+  private:
     static constexpr std::size_t kept_bytes = 1u << 18;
-    void grow(std::size_t n) { grow_to(capacity_ + n > 2 * capacity_ ? capacity_ + n : 2 * capacity_); }
+    void grow(std::size_t n) {
+        grow_to(capacity_ + n > 2 * capacity_ ? capacity_ + n : 2 * capacity_);
+    }
     // Cache lines, so that a block's lines are its own.
     struct alignas(64) Line {
         char bytes[64];

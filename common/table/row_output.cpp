@@ -1,8 +1,8 @@
 #include "table/row_output.hpp"
 
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include "cpu/streaming_stores.hpp"
@@ -24,9 +24,15 @@ void replay(const char* p, const char* const end, ResultCells& cells) {
         const auto kind = static_cast<ResultKind>(*p++);
         const std::size_t column = taken<std::uint16_t>(p);
         switch (kind) {
-            case ResultKind::single: cells.real(column, std::bit_cast<float>(taken<std::uint32_t>(p))); break;
-            case ResultKind::double_precision: cells.real(column, std::bit_cast<double>(taken<std::uint64_t>(p))); break;
-            case ResultKind::integer: cells.integer(column, taken<std::int64_t>(p)); break;
+            case ResultKind::single:
+                cells.real(column, std::bit_cast<float>(taken<std::uint32_t>(p)));
+                break;
+            case ResultKind::double_precision:
+                cells.real(column, std::bit_cast<double>(taken<std::uint64_t>(p)));
+                break;
+            case ResultKind::integer:
+                cells.integer(column, taken<std::int64_t>(p));
+                break;
             case ResultKind::text: {
                 const std::uint32_t size = taken<std::uint32_t>(p);
                 cells.text(column, std::string_view(p, size));
@@ -41,7 +47,8 @@ void replay(const char* p, const char* const end, ResultCells& cells) {
 // cell by cell; as many empty cells where the row has no results.
 void write_results(CsvWriter& out, ResultCells& cells, bool computed) {
     bool plain = computed && !out.quotes_numbers(cells.decimal_mark());
-    for (const std::size_t c : cells.text_columns()) plain = plain && !out.needs_quotes(cells.cell(c));
+    for (const std::size_t c : cells.text_columns())
+        plain = plain && !out.needs_quotes(cells.cell(c));
     std::string_view joined;
     if (plain && cells.joined(joined)) {
         out.joined_fields(joined);
@@ -60,7 +67,8 @@ void write_results(CsvWriter& out, ResultCells& cells, bool computed) {
 
 }  // namespace
 
-void write_rows(const RowBlock& block, std::size_t result_columns, CsvWriter& out, ResultCells& cells) {
+void write_rows(const RowBlock& block, std::size_t result_columns, CsvWriter& out,
+                ResultCells& cells) {
     const char* p = block.data();
     for (std::size_t r = 0; r < block.rows; ++r) {
         p = block.data() + aligned_row_size(static_cast<std::size_t>(p - block.data()));

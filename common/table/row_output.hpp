@@ -28,7 +28,8 @@ namespace riego {
 // The rows of `block`, each its input, its results (`result_columns` of
 // them, or as many empty cells where it has none), its warnings and its
 // error, written to `out`; `cells` is the storage of a row's results.
-void write_rows(const RowBlock& block, std::size_t result_columns, CsvWriter& out, ResultCells& cells);
+void write_rows(const RowBlock& block, std::size_t result_columns, CsvWriter& out,
+                ResultCells& cells);
 
 // Two threads writing to one cache line, or one writing where the other
 // reads, pass the line to and fro at every write: what each thread uses
@@ -37,7 +38,7 @@ void write_rows(const RowBlock& block, std::size_t result_columns, CsvWriter& ou
 inline constexpr std::size_t own_lines = 128;
 
 class alignas(own_lines) RowOutput {
-public:
+  public:
     // Rows of `result_columns` results written to `out`; on a thread of
     // their own where `own_thread` and one can be started.
     RowOutput(CsvWriter& out, std::size_t result_columns, bool own_thread);
@@ -63,7 +64,7 @@ public:
     // then holds none: it takes the lock only to hand over a block).
     int write_out_at_fault();
 
-private:
+  private:
     // A block is handed over at 256 KiB, some 1500 rows of laterales: the
     // writer, woken for each, is woken seldom (a wake costs the program's
     // thread some microseconds). Three let the program's thread fill one

@@ -5,6 +5,7 @@
 // and cells that need them. A fault outside a row's guard, which ends the
 // program, leaves every row done before it written, both ways. (A program of
 // its own: the table mode sets the process's floating point as a program's.)
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -18,7 +19,6 @@
 
 #include "hydraulics/pipe_formulas.hpp"
 #include "table/table_mode.hpp"
-#include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -33,9 +33,15 @@ constexpr std::string_view inputs[] = {"k", "nota"};
 constexpr std::string_view example[] = {"1", "a"};
 constexpr std::string_view results[] = {"mitad", "n", "texto", "cuarto"};
 
-bool has_error(long k) { return k % 7 == 3; }
-bool has_warning(long k) { return k % 5 == 0; }
-bool comma_text(long k) { return k % 11 == 0; }
+bool has_error(long k) {
+    return k % 7 == 3;
+}
+bool has_warning(long k) {
+    return k % 5 == 0;
+}
+bool comma_text(long k) {
+    return k % 11 == 0;
+}
 
 // Results of every kind, from the row's k: a float, an integer, a text (one
 // with the separator in it now and then), a double.
@@ -100,8 +106,8 @@ Table test_table_text(long rows, long long_row) {
             t.expected += ",,,,";
         } else {
             t.expected += shortest(static_cast<float>(k) + 0.5f) + "," + std::to_string(-k) + "," +
-                          quoted_if_needed(comma_text(k) ? "con, coma" : "t" + std::to_string(k)) + "," +
-                          shortest(static_cast<double>(k) * 0.25) + ",";
+                          quoted_if_needed(comma_text(k) ? "con, coma" : "t" + std::to_string(k)) +
+                          "," + shortest(static_cast<double>(k) * 0.25) + ",";
         }
         t.expected += (has_warning(k) ? "aviso " + std::to_string(k) : "") + ",";
         t.expected += (has_error(k) ? "error " + std::to_string(k) : "") + "\r\n";
@@ -132,8 +138,9 @@ TEST(TableOutput, OnItsOwnThreadOrRowByRowTheSameBytes) {
     write_file("table_output_in.csv", t.input);
     for (const bool own_thread : {true, false}) {
         std::remove("table_output_out.csv");
-        const int status = run_table({"prueba", "--tabla", "table_output_in.csv", "--salida", "table_output_out.csv"},
-                                     test_table, own_thread);
+        const int status = run_table(
+            {"prueba", "--tabla", "table_output_in.csv", "--salida", "table_output_out.csv"},
+            test_table, own_thread);
         EXPECT_EQ(status, 1) << own_thread;  // rows with errors
         const std::string got = file_text("table_output_out.csv");
         ASSERT_EQ(got.size(), t.expected.size()) << own_thread;
@@ -148,13 +155,15 @@ TEST(TableOutput, OnItsOwnThreadOrRowByRowTheSameBytes) {
 TEST(TableOutput, AFaultOutsideTheGuardsLeavesTheRowsBeforeItWritten) {
     const Table t = test_table_text(faulting_row + 100, 0);
     write_file("table_output_fault_in.csv", t.input);
-    const std::string before = t.expected.substr(0, t.expected.find("\r\n" + std::to_string(faulting_row) + ",") + 2);
+    const std::string before =
+        t.expected.substr(0, t.expected.find("\r\n" + std::to_string(faulting_row) + ",") + 2);
     for (const bool own_thread : {true, false}) {
         std::remove("table_output_fault_out.csv");
         EXPECT_EXIT(
             {
                 standard_output_to("table_output_fault_out.csv");
-                std::exit(run_table({"prueba", "--tabla", "table_output_fault_in.csv"}, faulting_table, own_thread));
+                std::exit(run_table({"prueba", "--tabla", "table_output_fault_in.csv"},
+                                    faulting_table, own_thread));
             },
             testing::ExitedWithCode(2), "prueba: fallo aritmetico: division por cero")
             << own_thread;
