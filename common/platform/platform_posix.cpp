@@ -193,8 +193,9 @@ void end_command(int signal) {
 
 void on_ending_signal(int signal) { end_program_by(signal); }
 
-// A pipe whose ends are closed on exec, so that no command holds them: the
-// program is single-threaded, so no other thread execs in between.
+// A pipe whose ends are closed on exec, so that no command holds them: a
+// dialogue, which runs the commands, has one thread, so no other thread
+// execs in between.
 struct Pipe {
     int read = -1;
     int write = -1;
